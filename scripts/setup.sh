@@ -1,0 +1,31 @@
+# Sourced by ./run.sh and ./test.sh: makes sure the Debian packages the build needs are installed.
+# As root it installs what is missing with apt-get; otherwise it names the one command to run.
+
+CALMSTEAD_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+  rapidjson-dev libcli11-dev fonts-dejavu-core)
+CALMSTEAD_TEST_PACKAGES=(qpdf poppler-utils python3)
+CALMSTEAD_RUN_PACKAGES=(xdg-utils)
+
+calmstead_missing() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || printf '%s\n' "$p"
+  done
+}
+
+# calmstead_ensure PACKAGE...: installs the missing ones, or explains how and fails.
+calmstead_ensure() {
+  local missing
+  mapfile -t missing < <(calmstead_missing "$@")
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || return 1
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  else
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them with:  sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+}

@@ -1,0 +1,96 @@
+// The incident response plan: its content tables, the assembly of a Plan from the details a
+// user typed, and the plain-text rendering that the window shows, copies and saves.
+//
+// Plain C++ with no toolkit: every text is UTF-8 in std::string.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plan {
+
+// One incident type: its key and the label shown to people.
+struct Kind {
+  std::string_view key;
+  std::string_view label;
+};
+
+// The incident types, in the order the window offers them.
+extern const std::array<Kind, 7> KINDS;
+
+// One phase of the core plan: its name and its four step texts.
+struct Phase {
+  std::string_view phase;
+  std::array<std::string_view, 4> steps;
+};
+
+// The five phases with their core steps, in plan order.
+extern const std::array<Phase, 5> CORE;
+
+// Steps a kind adds at the head of one phase.
+struct KindSteps {
+  std::string_view kind;
+  std::string_view phase;
+  std::vector<std::string_view> steps;
+};
+
+// The kind-specific steps; a kind without rows (such as "generic") adds nothing.
+extern const std::vector<KindSteps> SPECIFIC;
+
+// One row of the contact table: the label shown and the details key that supplies the value.
+struct ContactRow {
+  std::string_view label;
+  std::string_view key;
+};
+
+// Whom to call, in the order the plan lists them.
+extern const std::array<ContactRow, 7> CONTACTS;
+
+// The five questions to settle in advance.
+extern const std::array<std::string_view, 5> DECISIONS;
+
+// The closing note of every plan.
+extern const std::string_view NOTE;
+
+// What the user typed, by key (org, kind, contact, phone, email, insurer, legal, dpa, provider).
+// An absent key and an empty value mean the same.
+using PlanDetails = std::map<std::string, std::string, std::less<>>;
+
+struct PlanSection {
+  std::string phase;
+  std::vector<std::string> steps;
+  friend bool operator==(const PlanSection&, const PlanSection&) = default;
+};
+
+struct PlanContact {
+  std::string label;
+  std::string value;
+  friend bool operator==(const PlanContact&, const PlanContact&) = default;
+};
+
+struct Plan {
+  std::string title;
+  std::string kind;
+  std::string kind_label;
+  std::string org;
+  std::string written;
+  std::vector<PlanSection> sections;
+  std::vector<PlanContact> contacts;
+  std::vector<std::string> decisions;
+  std::string note;
+  friend bool operator==(const Plan&, const Plan&) = default;
+};
+
+// Returns a complete plan for `details`, dated today (store::today). Never fails.
+Plan build(const PlanDetails& details);
+
+// Returns the plan as plain text: lines joined by "\n", no line break after the last.
+std::string as_text(const Plan& plan);
+
+// Returns the number of Unicode code points in the UTF-8 text `s` (invalid bytes count one each).
+std::size_t code_points(std::string_view s);
+
+}  // namespace plan

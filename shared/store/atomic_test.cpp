@@ -1,0 +1,115 @@
+#include "store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("calmstead-atomic-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  bool only_files_are(std::initializer_list<std::string> names) {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      ++n;
+      if (std::find(names.begin(), names.end(), e.path().filename().string()) == names.end()) return false;
+    }
+    return n == names.size();
+  }
+  fs::path dir_;
+};
+
+TEST_F(AtomicWrite, WritesExactBytesAndLeavesNoTemporaryFile) {
+  const std::string bytes("line one\nline two \xE2\x80\x94 end\0x", 28);
+  const std::string path = (dir_ / "plan.txt").string();
+  EXPECT_EQ(store::write_atomic(path, bytes), path);
+  EXPECT_EQ(slurp(path), bytes);
+  EXPECT_TRUE(only_files_are({"plan.txt"}));
+}
+
+TEST_F(AtomicWrite, ReplacesAnExistingFileAndKeepsItsPermissionBits) {
+  const fs::path path = dir_ / "plan.txt";
+  std::ofstream(path) << "old content that is longer than the new one";
+  ::chmod(path.c_str(), 0640);
+  store::write_atomic(path.string(), "new");
+  EXPECT_EQ(slurp(path), "new");
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicWrite, ASymbolicLinkHasTheFileItPointsToReplaced) {
+  fs::create_directories(dir_ / "real");
+  std::ofstream(dir_ / "real" / "plan.txt") << "old";
+  fs::create_symlink("real/plan.txt", dir_ / "link.txt");
+  store::write_atomic((dir_ / "link.txt").string(), "new");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(slurp(dir_ / "real" / "plan.txt"), "new");
+  EXPECT_FALSE(fs::exists(dir_ / "real" / "plan.txt.tmp"));
+}
+
+// Each row is a target that cannot be written; as root, permission bits stop nothing.
+TEST_F(AtomicWrite, FailuresThrowAReadableReasonAndLeaveNothingBehind) {
+  std::ofstream(dir_ / "regular") << "x";
+  fs::create_directories(dir_ / "adir");
+  const struct {
+    std::string target;
+    std::string reason;
+  } cases[] = {
+      {(dir_ / "missing" / "plan.txt").string(), "No such file or directory"},
+      {(dir_ / "adir").string(), "Is a directory"},
+      {(dir_ / "regular" / "plan.txt").string(), "Not a directory"},
+      {"", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    try {
+      store::write_atomic(c.target, "data");
+      ADD_FAILURE() << "no error for " << c.target;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(".tmp"), std::string::npos) << "mentions the temporary file: " << e.what();
+    }
+  }
+  EXPECT_TRUE(only_files_are({"regular", "adir"}));
+  EXPECT_TRUE(fs::is_empty(dir_ / "adir"));
+}
+
+TEST_F(AtomicWrite, AnExistingFileIsIntactWhenTheTemporaryFileCannotBeMade) {
+  const fs::path path = dir_ / "plan.txt";
+  std::ofstream(path) << "precious";
+  fs::create_directories(dir_ / "plan.txt.tmp");  // blocks the temporary file
+  EXPECT_THROW(store::write_atomic(path.string(), "new"), std::runtime_error);
+  EXPECT_EQ(slurp(path), "precious");
+  EXPECT_TRUE(fs::is_directory(dir_ / "plan.txt.tmp"));
+}
+
+TEST(NativeLineEnds, LineFeedsFollowThePlatform) {
+#ifdef _WIN32
+  EXPECT_EQ(store::native_line_ends("a\nb\n"), "a\r\nb\r\n");
+#else
+  EXPECT_EQ(store::native_line_ends("a\nb\n"), "a\nb\n");
+#endif
+}
+
+}  // namespace
