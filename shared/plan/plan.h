@@ -90,7 +90,4 @@ Plan build(const PlanDetails& details);
 // Returns the plan as plain text: lines joined by "\n", no line break after the last.
 std::string as_text(const Plan& plan);
 
-// Returns the number of Unicode code points in the UTF-8 text `s` (invalid bytes count one each).
-std::size_t code_points(std::string_view s);
-
 }  // namespace plan
