@@ -1,0 +1,88 @@
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "store/store.h"
+
+namespace cli {
+
+const std::vector<DetailOption> DETAIL_OPTIONS{
+    {"org", "Organisation name"},
+    {"kind", "Incident type key (see --list-kinds); general when left out"},
+    {"contact", "Incident lead"},
+    {"phone", "Number the incident lead is reachable on"},
+    {"email", "IT / security inbox"},
+    {"insurer", "Insurer / cyber policy"},
+    {"legal", "Legal counsel"},
+    {"dpa", "Data protection authority"},
+    {"provider", "Upstream provider"},
+};
+
+namespace {
+
+bool known_kind(std::string_view kind) {
+  return std::any_of(plan::KINDS.begin(), plan::KINDS.end(),
+                     [&](const plan::Kind& k) { return k.key == kind; });
+}
+
+std::string kind_keys() {
+  std::string keys;
+  for (const plan::Kind& k : plan::KINDS) {
+    if (!keys.empty()) keys += ", ";
+    keys += k.key;
+  }
+  return keys;
+}
+
+}  // namespace
+
+plan::PlanDetails details_from(const std::map<std::string, std::string>& given) {
+  plan::PlanDetails details;
+  for (const auto& [key, value] : given) {
+    const bool ours = std::any_of(DETAIL_OPTIONS.begin(), DETAIL_OPTIONS.end(),
+                                  [&](const DetailOption& o) { return o.key == key; });
+    if (!ours) throw UsageError("Unknown plan detail \"" + key + "\"");
+    details.emplace(key, value);
+  }
+  // An empty kind means "not given", as everywhere else in the plan details.
+  if (const auto it = details.find("kind"); it != details.end() && !it->second.empty() && !known_kind(it->second))
+    throw UsageError("Unknown incident type \"" + it->second + "\". Valid keys: " + kind_keys());
+  return details;
+}
+
+std::string kinds_listing() {
+  std::string out;
+  for (const plan::Kind& k : plan::KINDS) {
+    out += k.key;
+    out += '\t';
+    out += k.label;
+    out += '\n';
+  }
+  return out;
+}
+
+Output text_output(std::string path) {
+  return {std::move(path), [](const plan::Plan& p) { return store::native_line_ends(plan::as_text(p)); },
+          [](const plan::Plan& p) { return plan::as_text(p) + "\n"; }};
+}
+
+int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out,
+                  std::ostream& err) {
+  for (const Output& output : outputs) {
+    try {
+      if (output.path == STDOUT_PATH) {
+        out << output.console(plan) << std::flush;
+        if (!out) throw std::runtime_error("standard output: write failed");
+      } else {
+        store::write_atomic(output.path, output.file(plan));
+      }
+    } catch (const std::exception& e) {
+      err << "Could not save: " << e.what() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,61 @@
+// The pieces of calmstead-cli below argument parsing: plan details from the options given, and
+// the outputs a plan can be written to, each rendered and saved by a small function so that new
+// formats are one more entry in the output list.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plan/plan.h"
+
+namespace cli {
+
+// A mistake in the command line; main reports it with exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One command-line option that fills a plan detail: "--<key> TEXT".
+struct DetailOption {
+  std::string_view key;
+  std::string_view help;
+};
+
+// The options that fill plan details, in the order --help lists them.
+extern const std::vector<DetailOption> DETAIL_OPTIONS;
+
+// Returns the plan details for the option values given (key -> text). Throws UsageError naming
+// the valid keys when "kind" is not empty and not a key of plan::KINDS, or for a key that is
+// not one of DETAIL_OPTIONS.
+plan::PlanDetails details_from(const std::map<std::string, std::string>& given);
+
+// Returns one "key<TAB>label\n" line per incident kind, in plan::KINDS order.
+std::string kinds_listing();
+
+// Where standard output is meant instead of a file.
+inline constexpr std::string_view STDOUT_PATH = "-";
+
+// One rendering of the plan and where it goes.
+struct Output {
+  std::string path;                                    // a file, or STDOUT_PATH
+  std::function<std::string(const plan::Plan&)> file;  // the bytes a file holds
+  std::function<std::string(const plan::Plan&)> console;  // the bytes printed on standard output
+};
+
+// Returns the plain-text output to `path`: a file holds the rendering alone with the platform's
+// line ends; standard output gets the rendering and one line feed.
+Output text_output(std::string path);
+
+// Writes every output in order through store::write_atomic (or to `out` for STDOUT_PATH) and
+// returns 0. At the first failure it writes "Could not save: <reason>" on `err`, writes nothing
+// further and returns 1.
+int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace cli

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "plan/plan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the real calmstead-cli in its own process and captures both streams and the exit status.
+class CliProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SOURCE_DATE_EPOCH", "1719705600", 1);  // 2024-06-30
+    dir_ = fs::path(::testing::TempDir()) /
+           ("cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    fs::remove_all(dir_);
+  }
+
+  Outcome run(const std::vector<std::string>& args) const {
+    std::string cmd = quoted(CALMSTEAD_CLI);
+    for (const auto& a : args) cmd += " " + quoted(a);
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    cmd += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int raw = std::system(cmd.c_str());
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(out), read_bytes(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> as_options(const plan::PlanDetails& details) {
+  std::vector<std::string> args;
+  for (const auto& [key, value] : details) args.insert(args.end(), {"--" + key, value});
+  return args;
+}
+
+const plan::PlanDetails FIVE_CONTACTS{
+    {"org", " B\u00E4ckerei M\u00FCller GmbH\u00A0"}, {"kind", "bec"},
+    {"contact", "Jana Novak (operations)"},            {"phone", "+49 30 1234 5678"},
+    {"email", "security@baeckerei-mueller.example"},   {"insurer", "Policy CY-2024-0173, hotline 0800 555 0199"},
+    {"legal", "Brandt & Partner, Dr. Eva Brandt"},
+};
+
+TEST_F(CliProcess, PrintsThePlanAndOneLineFeed) {
+  const plan::PlanDetails cases[] = {
+      {},
+      FIVE_CONTACTS,
+      {{"kind", ""}, {"org", "  "}},
+      {{"org", "O'Brien \"&\" Sons"}, {"kind", "ransomware"}, {"contact", " "}, {"dpa", "ICO"}, {"provider", "ISP"},
+       {"phone", "1"}, {"email", "2"}, {"insurer", "3"}, {"legal", "4"}},
+  };
+  for (const auto& details : cases) {
+    const std::string expected = plan::as_text(plan::build(details)) + "\n";
+    for (const bool dash : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(details) + (dash ? " --text -" : ""));
+      auto args = as_options(details);
+      if (dash) args.insert(args.end(), {"--text", "-"});
+      const Outcome r = run(args);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, expected);
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+TEST_F(CliProcess, TextFileHoldsTheRenderingAloneAndReplacesAnOldFile) {
+  const fs::path target = dir_ / "incident-response-plan.txt";
+  write_bytes(target, "an older, longer plan that must be gone afterwards\n\n\n");
+  auto args = as_options(FIVE_CONTACTS);
+  args.insert(args.end(), {"--text", target.string()});
+  const Outcome r = run(args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  // The golden rendering kept beside the plan model, not a second rendering of ours.
+  EXPECT_EQ(read_bytes(target), read_bytes(PLAN_TESTDATA "/bec_five_contacts.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "incident-response-plan.txt.tmp"));
+}
+
+TEST_F(CliProcess, ListsKindsVersionAndHelp) {
+  const Outcome kinds = run({"--list-kinds"});
+  EXPECT_EQ(kinds.status, 0);
+  EXPECT_EQ(kinds.out,
+            "ransomware\tRansomware or file encryption\n"
+            "bec\tBusiness email compromise / account takeover\n"
+            "malware\tMalware on an endpoint\n"
+            "databreach\tData exposure or theft\n"
+            "insider\tInsider or departing-employee incident\n"
+            "ddos\tDenial of service / site down under attack\n"
+            "generic\tGeneral security incident\n");
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "1.0.0\n");
+
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--org", "--kind", "--contact", "--phone", "--email", "--insurer", "--legal", "--dpa",
+                             "--provider", "--text", "--list-kinds", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliProcess, UsageErrorsExitWithTwoAndWriteNothing) {
+  const fs::path target = dir_ / "plan.txt";
+  const std::vector<std::string> cases[] = {
+      {"--kind", "Ransomware", "--text", target.string()},
+      {"--kind", "phishing"},
+      {"--kind", " bec"},
+      {"--colour", "blue"},
+      {"--org"},
+      {"--text"},
+      {"stray", "--text", target.string()},
+      {"--org", "A", "--org", "B"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.find("Incident response plan"), std::string::npos);
+    EXPECT_NE(r.err, "");
+    EXPECT_FALSE(fs::exists(target));
+  }
+
+  const Outcome unknown = run({"--kind", "Ransomware"});
+  EXPECT_NE(unknown.err.find("Ransomware"), std::string::npos);
+  for (const auto& kind : plan::KINDS) EXPECT_NE(unknown.err.find(kind.key), std::string::npos) << kind.key;
+}
+
+TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
+  const std::string old_bytes = "old plan\r\nkept byte for byte\n";
+  const fs::path kept = dir_ / "kept.txt";
+  write_bytes(kept, old_bytes);
+  fs::create_directory(dir_ / "kept.txt.tmp");
+  fs::create_directory(dir_ / "folder");
+  write_bytes(dir_ / "regular", "r");
+
+  const fs::path cases[] = {
+      dir_ / "folder",                // a directory where the file should go
+      dir_ / "missing" / "plan.txt",  // a folder that does not exist
+      kept,                           // its temporary file is blocked by a directory
+      dir_ / "regular" / "plan.txt",  // a path under a regular file
+  };
+  for (const auto& target : cases) {
+    SCOPED_TRACE(target.string());
+    const Outcome r = run({"--org", "Example Ltd", "--text", target.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("Could not save: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(target.string()), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(read_bytes(kept), old_bytes);
+  EXPECT_TRUE(fs::is_directory(dir_ / "kept.txt.tmp"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+  const Outcome empty = run({"--text", ""});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err.rfind("Could not save: ", 0), 0u) << empty.err;
+}
+
+// The output loop on its own: the first failure is reported and nothing after it is written.
+TEST(WriteOutputs, StopsAtTheFirstFailure) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "cli_write_outputs";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const plan::Plan p = plan::build({});
+  const std::vector<cli::Output> outputs{cli::text_output((dir / "first.txt").string()),
+                                         cli::text_output((dir / "no" / "second.txt").string()),
+                                         cli::text_output((dir / "third.txt").string())};
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::write_outputs(p, outputs, out, err), 1);
+  EXPECT_EQ(read_bytes(dir / "first.txt"), plan::as_text(p));
+  EXPECT_FALSE(fs::exists(dir / "third.txt"));
+  EXPECT_EQ(err.str().rfind("Could not save: " + (dir / "no" / "second.txt").string(), 0), 0u) << err.str();
+  EXPECT_EQ(out.str(), "");
+  fs::remove_all(dir);
+}
+
+}  // namespace

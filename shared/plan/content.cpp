@@ -1,0 +1,168 @@
+// The words of the plan. Every text here is printable ASCII or the em dash, so that the PDF
+// writer's standard fonts and any terminal can show it; plan_test.cpp holds us to that.
+#include "plan/plan.h"
+
+namespace plan {
+
+const std::array<Kind, 7> KINDS{{
+    {"ransomware", "Ransomware or file encryption"},
+    {"bec", "Business email compromise / account takeover"},
+    {"malware", "Malware on an endpoint"},
+    {"databreach", "Data exposure or theft"},
+    {"insider", "Insider or departing-employee incident"},
+    {"ddos", "Denial of service / site down under attack"},
+    {"generic", "General security incident"},
+}};
+
+const std::array<Phase, 5> CORE{{
+    {"Detect",
+     {
+         "Write down when the first report came in, who or what raised it and exactly what was seen. "
+         "This is the first entry of the timeline.",
+         "Write down in one sentence what you think is happening. When that belief changes later, "
+         "you can see when and why.",
+         "Declare an incident formally and tell at least one colleague. Nobody handles this alone.",
+         "Keep one incident log and only ever add to it: each entry gives the time, the action and "
+         "the person who took it.",
+     }},
+    {"Contain",
+     {
+         "Capture evidence first, because containment destroys it: memory and disk images where you "
+         "can, otherwise at least photographs of the screens and exports of the logs.",
+         "Take the affected machines off the network, but do NOT shut them down: what lives only in "
+         "memory (keys, running processes, open connections) is lost at power-off.",
+         "End live sessions and revoke tokens as well as changing passwords. A new password does not "
+         "throw out someone who is already signed in.",
+         "Shut off the account or route the intruder is using, then look for the same kind of access "
+         "elsewhere.",
+     }},
+    {"Eradicate",
+     {
+         "Find out how the intruder got in before you rebuild anything.",
+         "Reinstall compromised machines from trusted images instead of cleaning them. Leftover "
+         "traces can never be ruled out.",
+         "Replace every credential within reach of the affected account or machine, including "
+         "service accounts, API keys and secrets saved in its browser.",
+         "Hunt for footholds left behind: scheduled tasks, services, autostart entries, mailbox "
+         "rules, OAuth grants, SSH keys and newly created local accounts.",
+     }},
+    {"Recover",
+     {
+         "Restore from backups older than the first sign of compromise, not simply from the latest "
+         "one.",
+         "Check restored systems for signs of compromise before you reconnect them.",
+         "Keep restored systems under closer watch for at least two weeks.",
+         "Give the all-clear only once the incident has really ended.",
+     }},
+    {"Review",
+     {
+         "Hold the post-incident review no later than two weeks after the incident.",
+         "Run the review without blame, so that whoever was tricked is still willing to report next "
+         "time.",
+         "Agree on five actions or fewer, each with one person responsible and a deadline.",
+         "Update this plan from what you learned, and note where it did not match what happened.",
+     }},
+}};
+
+const std::vector<KindSteps> SPECIFIC{
+    {"ransomware",
+     "Contain",
+     {
+         "Cut infected machines off from every network straight away, wireless too, before the "
+         "encryption spreads to file shares.",
+         "Check that the backups can still be reached and are NOT encrypted. Attackers go for the "
+         "backups first.",
+         "Never pay in haste. Decide on any payment only with the insurer, legal counsel and the "
+         "board: paying funds the attackers, sanctions may apply, and about one payer in three "
+         "gets nothing usable back.",
+     }},
+    {"ransomware",
+     "Eradicate",
+     {
+         "Identify the ransomware family and look for a free decryption tool from the \"No More "
+         "Ransom\" project.",
+         "Treat this as a data breach as well: data is usually copied out before it is encrypted, "
+         "so the deadline for notification is already running.",
+     }},
+    {"bec",
+     "Contain",
+     {
+         "End every signed-in session of the account before you change its password. In the "
+         "opposite order, the attacker stays logged in.",
+         "Check the mailbox for rules that hide or redirect messages.",
+         "Remove any OAuth grants, app passwords and MFA methods the attacker added. A password "
+         "change alone leaves them working.",
+         "If bank details for a payment were changed, ring the bank at once. Confirm with the other "
+         "party on a number you already had on file \xE2\x80\x94 never one from the message.",
+     }},
+    {"bec",
+     "Review",
+     {
+         "Ask whether an email on its own is enough to change where money is sent. If it is, that "
+         "gap in the process is the main lesson.",
+     }},
+    {"malware",
+     "Contain",
+     {
+         "Disconnect the infected device from the network without shutting it down, and take a "
+         "memory capture if your tools allow it.",
+         "Find out whether anyone else received the same malicious file.",
+     }},
+    {"databreach",
+     "Detect",
+     {
+         "Work out what kind of data was exposed, whose it is and how much. These decide whether you "
+         "must notify anyone.",
+     }},
+    {"databreach",
+     "Recover",
+     {
+         "Under GDPR you have 72 hours to report to the supervisory authority, counted from when you "
+         "first became aware \xE2\x80\x94 not from the end of the investigation.",
+         "Where people face a high risk, tell them directly, in clear and simple words.",
+     }},
+    {"insider",
+     "Contain",
+     {
+         "Before the account is switched off, save a record of its group memberships, file "
+         "permissions and mailbox. They vanish with the account.",
+         "Keep, do not delete, anything that might matter in a later employment or court case.",
+         "Talk to HR and legal first. Nobody is confronted before that.",
+     }},
+    {"ddos",
+     "Detect",
+     {
+         "Rule out a rush of real visitors or a bad release before you treat this as an attack.",
+     }},
+    {"ddos",
+     "Contain",
+     {
+         "Ask the hosting provider or CDN to filter the traffic upstream, where there is more "
+         "capacity than at your server.",
+         "Apply rate limits and visitor challenges first; add capacity only after that.",
+     }},
+};
+
+const std::array<ContactRow, 7> CONTACTS{{
+    {"Incident lead", "contact"},
+    {"Reachable on", "phone"},
+    {"IT / security inbox", "email"},
+    {"Insurer / cyber policy", "insurer"},
+    {"Legal", "legal"},
+    {"Data protection authority", "dpa"},
+    {"Upstream provider", "provider"},
+}};
+
+const std::array<std::string_view, 5> DECISIONS{{
+    "Who can declare an incident? (anyone should be able to)",
+    "Who decides to take a production system offline?",
+    "Who speaks to customers, and who speaks to the press?",
+    "Who authorises spending during an incident, and up to what limit?",
+    "At what point is law enforcement involved?",
+}};
+
+const std::string_view NOTE =
+    "Reviewed at least once a year and after every real incident. A plan that still names someone "
+    "who left is worse than no plan, because it is trusted.";
+
+}  // namespace plan

@@ -1,0 +1,239 @@
+#include "plan/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/text.h"
+
+namespace {
+
+using plan::PlanDetails;
+
+constexpr std::string_view EM_DASH = "\xE2\x80\x94";
+
+// Pins "today" so that plans built in one test are comparable.
+class PinnedDay : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("SOURCE_DATE_EPOCH", "1719705600", 1); }  // 2024-06-30
+  void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+std::size_t total_steps(const plan::Plan& p) {
+  std::size_t n = 0;
+  for (const auto& s : p.sections) n += s.steps.size();
+  return n;
+}
+
+struct StepCounts {
+  std::string kind;
+  std::array<std::size_t, 5> per_phase;
+  std::size_t total;
+};
+
+TEST_F(PinnedDay, StepsPerPhaseAndInTotalForEveryKind) {
+  const StepCounts cases[] = {
+      {"ransomware", {4, 7, 6, 4, 4}, 25}, {"bec", {4, 8, 4, 4, 5}, 25},
+      {"malware", {4, 6, 4, 4, 4}, 22},    {"databreach", {5, 4, 4, 6, 4}, 23},
+      {"insider", {4, 7, 4, 4, 4}, 23},    {"ddos", {5, 6, 4, 4, 4}, 23},
+      {"generic", {4, 4, 4, 4, 4}, 20},    {"phishing", {4, 4, 4, 4, 4}, 20},
+      {"Ransomware", {4, 4, 4, 4, 4}, 20}, {"", {4, 4, 4, 4, 4}, 20},
+  };
+  const std::array<std::string, 5> phases{"Detect", "Contain", "Eradicate", "Recover", "Review"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind \"" + c.kind + "\"");
+    const plan::Plan p = plan::build({{"kind", c.kind}});
+    ASSERT_EQ(p.sections.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(p.sections[i].phase, phases[i]);
+      EXPECT_EQ(p.sections[i].steps.size(), c.per_phase[i]) << phases[i];
+    }
+    EXPECT_EQ(total_steps(p), c.total);
+  }
+}
+
+TEST_F(PinnedDay, KindStepsComeBeforeTheCoreStepsOfTheirPhase) {
+  for (const auto& kind : plan::KINDS) {
+    SCOPED_TRACE(std::string(kind.key));
+    const plan::Plan p = plan::build({{"kind", std::string(kind.key)}});
+    for (std::size_t i = 0; i < p.sections.size(); ++i) {
+      const auto& steps = p.sections[i].steps;
+      ASSERT_GE(steps.size(), 4u);
+      const std::size_t extra = steps.size() - 4;
+      for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(steps[extra + j], plan::CORE[i].steps[j]);
+      const std::set<std::string_view> core(plan::CORE[i].steps.begin(), plan::CORE[i].steps.end());
+      for (std::size_t j = 0; j < extra; ++j) EXPECT_FALSE(core.contains(steps[j])) << steps[j];
+    }
+  }
+  // Cutting the machines off and checking the backups come before evidence is secured.
+  const plan::Plan ransomware = plan::build({{"kind", "ransomware"}});
+  const auto& contain = ransomware.sections[1].steps;
+  ASSERT_EQ(contain.size(), 7u);
+  EXPECT_NE(contain[0].find("Cut infected machines off"), std::string::npos);
+  EXPECT_NE(contain[1].find("NOT encrypted"), std::string::npos);
+  EXPECT_NE(contain[3].find("Capture evidence first"), std::string::npos);
+  EXPECT_NE(contain[4].find("do NOT shut them down"), std::string::npos);
+}
+
+struct Fallback {
+  const char* name;
+  PlanDetails details;
+  std::string org;
+  std::string kind;
+  std::string label;
+};
+
+TEST_F(PinnedDay, OrganisationAndKindFallBack) {
+  const std::string general = "General security incident";
+  const Fallback cases[] = {
+      {"empty details", {}, "Your organisation", "generic", general},
+      {"empty values", {{"org", ""}, {"kind", ""}}, "Your organisation", "generic", general},
+      {"blank org", {{"org", "   "}}, "Your organisation", "generic", general},
+      {"white space only", {{"org", "\t\n\u00A0\u3000\u2028"}}, "Your organisation", "generic", general},
+      {"padded org", {{"org", "  Example Ltd \t"}}, "Example Ltd", "generic", general},
+      {"unicode padding", {{"org", "\u00A0\u3000Example Ltd\u3000\u00A0"}}, "Example Ltd", "generic", general},
+      {"inner blanks kept", {{"org", " A  B\u00A0C "}}, "A  B\u00A0C", "generic", general},
+      {"known kind", {{"kind", "bec"}}, "Your organisation", "bec",
+       "Business email compromise / account takeover"},
+      {"unknown kind", {{"kind", "phishing"}}, "Your organisation", "phishing", general},
+      {"case variant", {{"kind", "Ransomware"}}, "Your organisation", "Ransomware", general},
+      {"padded kind", {{"kind", " bec"}}, "Your organisation", " bec", general},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plan::Plan p = plan::build(c.details);
+    EXPECT_EQ(p.org, c.org);
+    EXPECT_EQ(p.title, std::string("Incident response plan ") + std::string(EM_DASH) + " " + c.org);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.kind_label, c.label);
+    EXPECT_TRUE(p.contacts.empty());
+    EXPECT_EQ(p.written, "2024-06-30");
+    EXPECT_EQ(p.decisions.size(), 5u);
+    EXPECT_EQ(p.note, plan::NOTE);
+  }
+}
+
+struct ContactCase {
+  const char* name;
+  PlanDetails details;
+  std::vector<plan::PlanContact> expected;
+};
+
+TEST_F(PinnedDay, ContactsFollowTheTableOrderAndKeepValuesAsTyped) {
+  const ContactCase cases[] = {
+      {"none", {{"contact", ""}, {"phone", ""}}, {}},
+      {"one blank counts", {{"contact", " "}}, {{"Incident lead", " "}}},
+      {"untrimmed", {{"email", "  soc@example.org "}}, {{"IT / security inbox", "  soc@example.org "}}},
+      {"gaps close up", {{"legal", "L"}, {"contact", "C"}}, {{"Incident lead", "C"}, {"Legal", "L"}}},
+      {"dpa and provider last",
+       {{"provider", "P"}, {"dpa", "D"}, {"legal", "L"}},
+       {{"Legal", "L"}, {"Data protection authority", "D"}, {"Upstream provider", "P"}}},
+      {"all seven",
+       {{"provider", "7"}, {"dpa", "6"}, {"legal", "5"}, {"insurer", "4"}, {"email", "3"}, {"phone", "2"},
+        {"contact", "1"}, {"org", "Example"}, {"kind", "bec"}, {"unrelated", "x"}},
+       {{"Incident lead", "1"},
+        {"Reachable on", "2"},
+        {"IT / security inbox", "3"},
+        {"Insurer / cyber policy", "4"},
+        {"Legal", "5"},
+        {"Data protection authority", "6"},
+        {"Upstream provider", "7"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plan::build(c.details).contacts, c.expected);
+  }
+}
+
+TEST(PlanDate, SameDayGivesEqualPlansAnotherDayChangesOnlyTheDate) {
+  const PlanDetails details{{"org", "Example Ltd"}, {"kind", "ddos"}, {"contact", "Duty manager"}};
+  ::setenv("SOURCE_DATE_EPOCH", "0", 1);
+  const plan::Plan first = plan::build(details);
+  const plan::Plan again = plan::build(details);
+  ::setenv("SOURCE_DATE_EPOCH", "1735689599", 1);  // 2024-12-31T23:59:59Z
+  plan::Plan later = plan::build(details);
+  ::unsetenv("SOURCE_DATE_EPOCH");
+
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.written, "1970-01-01");
+  EXPECT_EQ(later.written, "2024-12-31");
+  EXPECT_NE(first, later);
+  later.written = first.written;
+  EXPECT_EQ(first, later);
+}
+
+TEST_F(PinnedDay, PlansAreIndependentOfEachOtherAndOfTheTables) {
+  const PlanDetails details{{"kind", "ransomware"}, {"legal", "Counsel"}};
+  const plan::Plan untouched = plan::build(details);
+  plan::Plan changed = plan::build(details);
+  changed.sections[1].steps[0] = "changed";
+  changed.sections.pop_back();
+  changed.contacts.clear();
+  changed.decisions[0] = "changed";
+  changed.note.clear();
+
+  EXPECT_EQ(plan::build(details), untouched);
+  EXPECT_EQ(untouched.sections[1].steps[0], plan::SPECIFIC[0].steps[0]);
+  EXPECT_EQ(untouched.decisions[0], plan::DECISIONS[0]);
+}
+
+// Every table text, for the checks on wording that hold for all of them.
+std::vector<std::string_view> all_table_texts() {
+  std::vector<std::string_view> texts;
+  for (const auto& k : plan::KINDS) texts.insert(texts.end(), {k.key, k.label});
+  for (const auto& phase : plan::CORE) {
+    texts.push_back(phase.phase);
+    texts.insert(texts.end(), phase.steps.begin(), phase.steps.end());
+  }
+  for (const auto& extra : plan::SPECIFIC) {
+    texts.insert(texts.end(), {extra.kind, extra.phase});
+    texts.insert(texts.end(), extra.steps.begin(), extra.steps.end());
+  }
+  for (const auto& row : plan::CONTACTS) texts.insert(texts.end(), {row.label, row.key});
+  texts.insert(texts.end(), plan::DECISIONS.begin(), plan::DECISIONS.end());
+  texts.push_back(plan::NOTE);
+  return texts;
+}
+
+TEST(PlanTables, TextsArePrintableAsciiOrTheEmDash) {
+  for (const std::string_view text : all_table_texts()) {
+    EXPECT_FALSE(text.empty());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const char32_t c = store::next_code_point(text, pos);
+      EXPECT_TRUE((c >= 0x20 && c <= 0x7E) || c == 0x2014)
+          << "U+" << std::hex << static_cast<unsigned>(c) << " in: " << text;
+    }
+    EXPECT_EQ(text, store::trim_white_space(text)) << "padded: " << text;
+  }
+}
+
+TEST(PlanTables, FortyOneDistinctStepsOfOneToThreeShortSentences) {
+  std::vector<std::string_view> steps;
+  for (const auto& phase : plan::CORE) steps.insert(steps.end(), phase.steps.begin(), phase.steps.end());
+  for (const auto& extra : plan::SPECIFIC) steps.insert(steps.end(), extra.steps.begin(), extra.steps.end());
+  EXPECT_EQ(steps.size(), 41u);
+  EXPECT_EQ(std::set<std::string_view>(steps.begin(), steps.end()).size(), 41u);
+  for (const std::string_view step : steps) {
+    EXPECT_LE(store::code_points(step), 250u) << step;
+    EXPECT_TRUE(step.ends_with('.')) << step;
+    EXPECT_EQ(step.find("  "), std::string_view::npos) << step;
+  }
+
+  // Each kind adds to a phase once, and only to phases of the core plan.
+  std::set<std::pair<std::string_view, std::string_view>> seen;
+  for (const auto& extra : plan::SPECIFIC) {
+    EXPECT_TRUE(seen.insert({extra.kind, extra.phase}).second) << extra.kind << " / " << extra.phase;
+    EXPECT_TRUE(std::any_of(plan::CORE.begin(), plan::CORE.end(),
+                            [&](const plan::Phase& p) { return p.phase == extra.phase; }))
+        << extra.phase;
+    EXPECT_NE(extra.kind, "generic");
+  }
+}
+
+}  // namespace

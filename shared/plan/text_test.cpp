@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plan/plan.h"
+
+namespace {
+
+using plan::PlanDetails;
+
+// 2024-06-30 in UTC.
+constexpr const char* PINNED_EPOCH = "1719705600";
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot be read");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class Rendering : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("SOURCE_DATE_EPOCH", PINNED_EPOCH, 1); }
+  void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+const PlanDetails FIVE_CONTACTS{
+    {"org", " B\u00E4ckerei M\u00FCller GmbH\u00A0"}, {"kind", "bec"},
+    {"contact", "Jana Novak (operations)"},            {"phone", "+49 30 1234 5678"},
+    {"email", "security@baeckerei-mueller.example"},   {"insurer", "Policy CY-2024-0173, hotline 0800 555 0199"},
+    {"legal", "Brandt & Partner, Dr. Eva Brandt"},
+};
+
+TEST_F(Rendering, FullPlanMatchesTheGoldenFileByteForByte) {
+  EXPECT_EQ(plan::as_text(plan::build(FIVE_CONTACTS)), read_bytes(PLAN_TESTDATA "/bec_five_contacts.txt"));
+}
+
+// Runs a python3 checker over the rendering; python counts code points on its own.
+std::string python_layout(const std::string& text) {
+  const std::string path = ::testing::TempDir() + "plan_layout.txt";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  const std::string cmd = "python3 '" PLAN_TESTDATA "/check_layout.py' '" + path + "' 2>&1";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run python3");
+  std::string output;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+  const int status = ::pclose(pipe);
+  std::remove(path.c_str());
+  if (status != 0) return "FAILED: " + output;
+  return output;
+}
+
+struct Layout {
+  const char* name;
+  PlanDetails details;
+  std::string summary;
+};
+
+TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
+  const Layout cases[] = {
+      {"generic without contacts", {}, "lines=52 contacts=0 steps=4,4,4,4,4\n"},
+      {"bec with five contacts", FIVE_CONTACTS, "lines=65 contacts=5 steps=4,8,4,4,5\n"},
+      {"all seven, non-ASCII name",
+       {{"org", "Z\u00FCrich \u6771\u4EAC \U0001F680 Caf\u00E9"}, {"kind", "ransomware"}, {"contact", "a"},
+        {"phone", "b"}, {"email", "c"}, {"insurer", "d"}, {"legal", "e"}, {"dpa", "f"}, {"provider", "g"}},
+       "lines=67 contacts=7 steps=4,7,6,4,4\n"},
+      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=59 contacts=1 steps=5,4,4,6,4\n"},
+      {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=54 contacts=0 steps=4,6,4,4,4\n"},
+      {"insider", {{"kind", "insider"}, {"dpa", "Regulator"}}, "lines=59 contacts=1 steps=4,7,4,4,4\n"},
+      {"ddos", {{"kind", "ddos"}, {"provider", "CDN desk"}}, "lines=59 contacts=1 steps=5,6,4,4,4\n"},
+      {"unknown kind", {{"kind", "Ransomware"}}, "lines=52 contacts=0 steps=4,4,4,4,4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(python_layout(plan::as_text(plan::build(c.details))), c.summary);
+  }
+}
+
+TEST_F(Rendering, ContactColumnPadsShortLabelsAndKeepsLongOnesWhole) {
+  const auto lines = lines_of(plan::as_text(plan::build({{"contact", " "}, {"dpa", "Regulator"}})));
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[8], "  Incident lead:" + std::string(14, ' '));
+  EXPECT_EQ(lines[9], "  Data protection authority: Regulator");
+
+  plan::Plan p = plan::build({});
+  p.contacts = {{"Out-of-hours duty officer line", "555"}, {"\u00C4rztin", "Dr. Roth"}};
+  const auto custom = lines_of(plan::as_text(p));
+  EXPECT_EQ(custom[8], "  Out-of-hours duty officer line: 555");
+  EXPECT_EQ(custom[9], "  \u00C4rztin:" + std::string(19, ' ') + " Dr. Roth");
+}
+
+TEST_F(Rendering, SamePlanRendersTheSameOnAnotherDay) {
+  const plan::Plan p = plan::build(FIVE_CONTACTS);
+  const std::string first = plan::as_text(p);
+  ::setenv("SOURCE_DATE_EPOCH", "0", 1);
+  EXPECT_EQ(plan::as_text(p), first);
+  EXPECT_NE(plan::as_text(plan::build(FIVE_CONTACTS)), first);
+}
+
+TEST_F(Rendering, StepsAndNoteStayOnOneLineAndNothingIsWrapped) {
+  plan::Plan p = plan::build({});
+  const std::string long_step(600, 'x');
+  p.sections[2].steps.push_back(long_step);
+  p.note = std::string(400, 'n');
+  const auto lines = lines_of(plan::as_text(p));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  5. " + long_step), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), p.note), lines.end());
+}
+
+}  // namespace
