@@ -1,0 +1,386 @@
+// Drawing operations, text escaping and width estimates.
+#include "pdfw/pdf.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <system_error>
+
+#include "store/store.h"
+#include "store/text.h"
+
+namespace pdfw {
+
+namespace {
+
+// The WinAnsiEncoding code of `c`, or 0 when the encoding cannot show it. Only called for
+// code points above printable ASCII.
+unsigned char winansi_code(char32_t c) {
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);  // Latin-1 half, same codes
+  switch (c) {
+    case U'\u20AC': return 0x80;
+    case U'\u201A': return 0x82;
+    case U'\u0192': return 0x83;
+    case U'\u201E': return 0x84;
+    case U'\u2026': return 0x85;
+    case U'\u2020': return 0x86;
+    case U'\u2021': return 0x87;
+    case U'\u02C6': return 0x88;
+    case U'\u2030': return 0x89;
+    case U'\u0160': return 0x8A;
+    case U'\u2039': return 0x8B;
+    case U'\u0152': return 0x8C;
+    case U'\u017D': return 0x8E;
+    case U'\u2018': return 0x91;
+    case U'\u2019': return 0x92;
+    case U'\u201C': return 0x93;
+    case U'\u201D': return 0x94;
+    case U'\u2022': return 0x95;
+    case U'\u2013': return 0x96;
+    case U'\u2014': return 0x97;
+    case U'\u02DC': return 0x98;
+    case U'\u2122': return 0x99;
+    case U'\u0161': return 0x9A;
+    case U'\u203A': return 0x9B;
+    case U'\u0153': return 0x9C;
+    case U'\u017E': return 0x9E;
+    case U'\u0178': return 0x9F;
+    default: return 0;
+  }
+}
+
+double factor_of(std::string_view font) {
+  for (const auto& [tag, factor] : AVG)
+    if (tag == font) return factor;
+  return 0.5;
+}
+
+// The same product, in the same order, as width_of: characters x factor, then x size.
+double estimate(std::size_t chars, double factor, double size) {
+  return static_cast<double>(chars) * factor * size;
+}
+
+void _put_fixed(std::string& out, double value, int decimals) {
+  // Large enough for the longest fixed rendering of any finite double.
+  char buf[352];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc{}) throw std::logic_error("number too long to format");
+  out.append(buf, end);
+}
+
+void _put_general(std::string& out, double value) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+  if (ec != std::errc{}) throw std::logic_error("number too long to format");
+  out.append(buf, end);
+}
+
+void _put_int(std::string& out, unsigned long long value) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
+}
+
+void _put_colour(std::string& out, PdfColour c) {
+  _put_fixed(out, c.r, 3);
+  out.push_back(' ');
+  _put_fixed(out, c.g, 3);
+  out.push_back(' ');
+  _put_fixed(out, c.b, 3);
+}
+
+}  // namespace
+
+std::optional<PdfColour> severity_colour(std::string_view severity) {
+  for (const auto& [word, colour] : SEVERITY_COLOUR)
+    if (word == severity) return colour;
+  return std::nullopt;
+}
+
+double width_of(std::string_view text, std::string_view font, double size) {
+  return estimate(store::code_points(text), factor_of(font), size);
+}
+
+void _esc_into(std::string& out, std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {  // ASCII needs no decoding
+      ++pos;
+      if (byte == '\\' || byte == '(' || byte == ')') {
+        out.push_back('\\');
+        out.push_back(static_cast<char>(byte));
+      } else if (byte >= 32 && byte <= 126) {
+        out.push_back(static_cast<char>(byte));
+      } else if (byte == '\t') {
+        out.append("    ");
+      } else {
+        out.push_back('?');
+      }
+      continue;
+    }
+    const char32_t c = store::next_code_point(text, pos);
+    const unsigned char code = c == store::REPLACEMENT ? 0 : winansi_code(c);
+    if (code == 0) {
+      out.push_back('?');
+    } else {
+      const char octal[4] = {'\\', static_cast<char>('0' + (code >> 6)), static_cast<char>('0' + ((code >> 3) & 7)),
+                             static_cast<char>('0' + (code & 7))};
+      out.append(octal, 4);
+    }
+  }
+}
+
+std::string _esc(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  _esc_into(out, text);
+  return out;
+}
+
+std::string plain(double value) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  return std::string(buf, end);
+}
+
+std::vector<std::string_view> Page::lines() const {
+  std::vector<std::string_view> out;
+  out.reserve(_count);
+  std::string_view rest = _data;
+  for (std::size_t i = 0; i < _count; ++i) {
+    const auto cut = rest.find('\n');
+    out.push_back(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+  }
+  return out;
+}
+
+Pdf::Pdf(PageSize size) : _w(size.w), _h(size.h), _pages(1) {}
+
+Pdf& Pdf::add_page() {
+  _pages.emplace_back();
+  return *this;
+}
+
+std::string& Pdf::_begin_line() {
+  Page& page = _pages.back();
+  if (page._count > 0) page._data.push_back('\n');
+  ++page._count;
+  return page._data;
+}
+
+void Pdf::_text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color) {
+  std::string& out = _begin_line();
+  out.append("BT /");
+  out.append(font);
+  out.push_back(' ');
+  _put_general(out, size);
+  out.append(" Tf ");
+  _put_colour(out, color);
+  out.append(" rg ");
+  _put_fixed(out, x, 2);
+  out.push_back(' ');
+  _put_fixed(out, _h - y, 2);
+  out.append(" Td (");
+  _esc_into(out, s);
+  out.append(") Tj ET");
+}
+
+Pdf& Pdf::text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color,
+               std::string_view align) {
+  if (align == "right")
+    x -= width_of(s, font, size);
+  else if (align == "center")
+    x -= width_of(s, font, size) / 2;
+  _text(x, y, s, font, size, color);
+  return *this;
+}
+
+Pdf& Pdf::rect(double x, double y, double w, double h, PdfColour color) {
+  std::string& out = _begin_line();
+  _put_colour(out, color);
+  out.append(" rg ");
+  _put_fixed(out, x, 2);
+  out.push_back(' ');
+  _put_fixed(out, _h - y - h, 2);
+  out.push_back(' ');
+  _put_fixed(out, w, 2);
+  out.push_back(' ');
+  _put_fixed(out, h, 2);
+  out.append(" re f");
+  return *this;
+}
+
+Pdf& Pdf::line(double x1, double y1, double x2, double y2, PdfColour color, double width) {
+  std::string& out = _begin_line();
+  _put_colour(out, color);
+  out.append(" RG ");
+  _put_fixed(out, width, 2);
+  out.append(" w ");
+  _put_fixed(out, x1, 2);
+  out.push_back(' ');
+  _put_fixed(out, _h - y1, 2);
+  out.append(" m ");
+  _put_fixed(out, x2, 2);
+  out.push_back(' ');
+  _put_fixed(out, _h - y2, 2);
+  out.append(" l S");
+  return *this;
+}
+
+double Pdf::paragraph(double x, double y, double max_width, std::string_view s, std::string_view font, double size,
+                      PdfColour color, std::optional<double> leading) {
+  const double lead = leading && *leading != 0 ? *leading : 1.4 * size;
+  const double factor = factor_of(font);
+  double cy = y;
+  _line.clear();
+  std::size_t line_chars = 0;
+
+  // One pass over the text: find each word and its length in characters, then wrap.
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::size_t start = pos;
+    if (store::is_white_space(store::next_code_point(s, pos))) continue;
+    std::size_t end = pos;
+    std::size_t word_chars = 1;
+    while (pos < s.size() && !store::is_white_space(store::next_code_point(s, pos))) {
+      end = pos;
+      ++word_chars;
+    }
+    const std::string_view word = s.substr(start, end - start);
+    const std::size_t trial_chars = _line.empty() ? word_chars : line_chars + 1 + word_chars;
+    if (!_line.empty() && estimate(trial_chars, factor, size) > max_width) {
+      _text(x, cy, _line, font, size, color);
+      cy += lead;
+      _line.assign(word);
+      line_chars = word_chars;
+    } else {
+      if (!_line.empty()) _line.push_back(' ');
+      _line.append(word);
+      line_chars = trial_chars;
+    }
+  }
+  if (!_line.empty()) {
+    _text(x, cy, _line, font, size, color);
+    cy += lead;
+  }
+  return cy;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 4> BASE_FONTS{"Helvetica", "Helvetica-Bold", "Courier", "Courier-Bold"};
+
+// Objects 1 and 2 are the catalog and the page tree, 3 to 6 the fonts in AVG order, then each
+// page's content stream directly followed by its page object.
+constexpr std::size_t FIRST_FONT = 3;
+constexpr std::size_t content_object(std::size_t page) { return 7 + 2 * page; }
+constexpr std::size_t page_object(std::size_t page) { return 8 + 2 * page; }
+
+void put_padded(std::string& out, std::size_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto n = static_cast<std::size_t>(end - digits);
+  if (n < 10) out.append(10 - n, '0');
+  out.append(digits, end);
+}
+
+}  // namespace
+
+std::string Pdf::build() const {
+  const std::size_t page_count = _pages.size();
+  const std::size_t objects = 6 + 2 * page_count;
+
+  std::string fonts = "<< ";
+  for (std::size_t i = 0; i < AVG.size(); ++i) {
+    if (i > 0) fonts.push_back(' ');
+    fonts.push_back('/');
+    fonts.append(AVG[i].first);
+    fonts.push_back(' ');
+    _put_int(fonts, FIRST_FONT + i);
+    fonts.append(" 0 R");
+  }
+  fonts.append(" >>");
+
+  std::size_t stream_bytes = 0;
+  for (const Page& page : _pages) stream_bytes += page._data.size();
+  std::string out;
+  out.reserve(1024 + stream_bytes + page_count * (fonts.size() + 200));
+
+  std::vector<std::size_t> offsets(objects + 1, 0);
+  auto open = [&](std::size_t number) {
+    offsets[number] = out.size();
+    _put_int(out, number);
+    out.append(" 0 obj\n");
+  };
+  auto close = [&] { out.append("\nendobj\n"); };
+
+  out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+
+  open(1);
+  out.append("<< /Type /Catalog /Pages 2 0 R >>");
+  close();
+
+  open(2);
+  out.append("<< /Type /Pages /Kids [");
+  for (std::size_t k = 0; k < page_count; ++k) {
+    if (k > 0) out.push_back(' ');
+    _put_int(out, page_object(k));
+    out.append(" 0 R");
+  }
+  out.append("] /Count ");
+  _put_int(out, page_count);
+  out.append(" >>");
+  close();
+
+  for (std::size_t i = 0; i < BASE_FONTS.size(); ++i) {
+    open(FIRST_FONT + i);
+    out.append("<< /Type /Font /Subtype /Type1 /BaseFont /");
+    out.append(BASE_FONTS[i]);
+    out.append(" /Encoding /WinAnsiEncoding >>");
+    close();
+  }
+
+  for (std::size_t k = 0; k < page_count; ++k) {
+    // Page data is printable ASCII with line feeds by construction, so bytes are characters.
+    const std::string& data = _pages[k]._data;
+    open(content_object(k));
+    out.append("<< /Length ");
+    _put_int(out, data.size());
+    out.append(" >>\nstream\n");
+    out.append(data);
+    out.append("\nendstream");
+    close();
+
+    open(page_object(k));
+    out.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
+    _put_fixed(out, _w, 2);
+    out.push_back(' ');
+    _put_fixed(out, _h, 2);
+    out.append("] /Resources << /Font ");
+    out.append(fonts);
+    out.append(" >> /Contents ");
+    _put_int(out, content_object(k));
+    out.append(" 0 R >>");
+    close();
+  }
+
+  const std::size_t xref = out.size();
+  out.append("xref\n0 ");
+  _put_int(out, objects + 1);
+  out.append("\n0000000000 65535 f \n");
+  for (std::size_t n = 1; n <= objects; ++n) {
+    put_padded(out, offsets[n]);
+    out.append(" 00000 n \n");
+  }
+  out.append("trailer\n<< /Size ");
+  _put_int(out, objects + 1);
+  out.append(" /Root 1 0 R >>\nstartxref\n");
+  _put_int(out, xref);
+  out.append("\n%%EOF\n");
+  return out;
+}
+
+std::string Pdf::save(const std::string& path) const { return store::write_atomic(path, build()); }
+
+}  // namespace pdfw

@@ -1,0 +1,174 @@
+// A small PDF 1.4 writer with no outside library: an in-memory document of A4-style pages that
+// drawing calls append content-stream operators to, branded page furniture, and serialisation
+// to bytes that refer only to the four standard Type 1 fonts in WinAnsiEncoding.
+//
+// Callers give positions in points with y measured downwards from the top of the page; the
+// writer converts to PDF's upward y as it appends. Numbers are written as printf's %g, %.2f and
+// %.3f would write them in the C locale, whatever the process locale is.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pdfw {
+
+// Red, green and blue from 0 to 1; written unchanged, without clamping.
+struct PdfColour {
+  double r;
+  double g;
+  double b;
+  friend constexpr bool operator==(const PdfColour&, const PdfColour&) = default;
+};
+
+inline constexpr PdfColour NAVY{0.043, 0.129, 0.243};
+inline constexpr PdfColour AMBER{0.98, 0.75, 0.18};
+inline constexpr PdfColour RED{0.85, 0.24, 0.24};
+inline constexpr PdfColour ORANGE{0.9, 0.53, 0.15};
+inline constexpr PdfColour GREEN{0.2, 0.6, 0.35};
+inline constexpr PdfColour GREY{0.42, 0.45, 0.5};
+inline constexpr PdfColour BLACK{0.1, 0.12, 0.15};
+inline constexpr PdfColour FAINT{0.8, 0.83, 0.86};
+inline constexpr PdfColour WASH{0.96, 0.97, 0.98};
+inline constexpr PdfColour WHITE{1, 1, 1};
+inline constexpr PdfColour PALE{0.65, 0.75, 0.85};
+
+// Page width and height in points.
+struct PageSize {
+  double w;
+  double h;
+};
+
+inline constexpr PageSize A4{595.28, 841.89};
+
+// Average advance of one character as a fraction of the font size, per font tag; any other
+// tag counts 0.5.
+inline constexpr std::array<std::pair<std::string_view, double>, 4> AVG{{
+    {"F1", 0.5},
+    {"F2", 0.54},
+    {"F3", 0.6},
+    {"F4", 0.6},
+}};
+
+// The named characters above printable ASCII and their WinAnsiEncoding codes. The escaper
+// writes the whole Windows-1252 repertoire, of which these are a part with the same codes.
+inline constexpr std::array<std::pair<char32_t, unsigned char>, 16> WINANSI{{
+    {U'\u20AC', 128}, {U'\u2018', 145}, {U'\u2019', 146}, {U'\u201C', 147},
+    {U'\u201D', 148}, {U'\u2022', 149}, {U'\u2013', 150}, {U'\u2014', 151},
+    {U'\u00B7', 183}, {U'\u00E9', 233}, {U'\u00E8', 232}, {U'\u00E0', 224},
+    {U'\u00FC', 252}, {U'\u00F6', 246}, {U'\u00D7', 215}, {U'\u00B0', 176},
+}};
+
+// Finding severity -> colour; these six words are the whole table.
+inline constexpr std::array<std::pair<std::string_view, PdfColour>, 6> SEVERITY_COLOUR{{
+    {"critical", RED},
+    {"high", ORANGE},
+    {"medium", AMBER},
+    {"low", GREY},
+    {"info", GREY},
+    {"good", GREEN},
+}};
+
+// Returns the colour of a severity word (exact match), or nothing for any other word.
+std::optional<PdfColour> severity_colour(std::string_view severity);
+
+// Returns the estimated width in points: code points of `text` (an invalid byte counts as one)
+// times the font's AVG factor times `size`. Never fails.
+double width_of(std::string_view text, std::string_view font = "F1", double size = 10);
+
+// Returns `text` as the body of a PDF literal string, printable ASCII only: \ ( ) escaped,
+// Windows-1252 characters as three-digit octal codes, a tab as four spaces, anything else
+// (controls, other characters, invalid UTF-8 bytes) as one "?" each. Never fails.
+std::string _esc(std::string_view text);
+
+// Appends what _esc(text) returns to `out`, without a temporary.
+void _esc_into(std::string& out, std::string_view text);
+
+// Returns `value` in its shortest plain decimal form (12, 2.5), for statistics values.
+std::string plain(double value);
+
+// One page: its operator lines, each one complete PDF operator sequence in printable ASCII.
+class Page {
+ public:
+  // Returns the operator lines joined by line feeds, none after the last: the content stream.
+  std::string_view stream() const { return _data; }
+  // Returns the number of operator lines.
+  std::size_t size() const { return _count; }
+  // Returns the operator lines in drawing order.
+  std::vector<std::string_view> lines() const;
+
+ private:
+  friend class Pdf;
+  std::string _data;
+  std::size_t _count = 0;
+};
+
+// One statistics item: a value drawn as text (see plain() for numbers), its caption, its colour.
+struct StatItem {
+  std::string value;
+  std::string caption;
+  PdfColour colour;
+};
+
+// A document of one or more pages of the same size; only the last page is drawn on.
+class Pdf {
+ public:
+  // Returns a document of one empty page of `size`.
+  explicit Pdf(PageSize size = A4);
+
+  // Page width and height in points, fixed at construction.
+  double w() const { return _w; }
+  double h() const { return _h; }
+  // Every page in order; never empty.
+  const std::vector<Page>& pages() const { return _pages; }
+  // The current page, always the last of pages().
+  const Page& ops() const { return _pages.back(); }
+
+  // Starts a new empty page and makes it current. Returns the document.
+  Pdf& add_page();
+  // Draws one line of text with its baseline at y; `align` "right" ends it at x, "center"
+  // centres it on x, anything else starts it at x. Returns the document.
+  Pdf& text(double x, double y, std::string_view s, std::string_view font = "F1", double size = 10,
+            PdfColour color = BLACK, std::string_view align = "left");
+  // Fills a rectangle whose top-left corner is (x, y). Returns the document.
+  Pdf& rect(double x, double y, double w, double h, PdfColour color = BLACK);
+  // Strokes a straight line. Returns the document.
+  Pdf& line(double x1, double y1, double x2, double y2, PdfColour color = FAINT, double width = 0.6);
+  // Draws `s` word-wrapped at `max_width`, first baseline at y, `leading` (1.4 x size when
+  // absent or zero) apart. Returns y plus the leading per line drawn. Never adds a page.
+  double paragraph(double x, double y, double max_width, std::string_view s, std::string_view font = "F1",
+                   double size = 9, PdfColour color = BLACK, std::optional<double> leading = std::nullopt);
+
+  // Draws the navy title band with "Olvane <product>", the subtitle and up to two right-hand
+  // lines (skipped when absent or empty). Returns 124, where the page body starts.
+  double header(std::string_view product, std::string_view subtitle,
+                std::optional<std::string_view> right_top = std::nullopt,
+                std::optional<std::string_view> right_bottom = std::nullopt);
+  // Draws the note (the maker's note when absent or empty) and "Generated <today>" at the
+  // foot of the current page only.
+  void footer(std::optional<std::string_view> note = std::nullopt);
+  // Draws a pale band with each item's value over its caption, left to right. Returns y + 62.
+  double stat_strip(double y, const std::vector<StatItem>& items);
+
+  // Returns the complete PDF file. Does not change the document; the same drawing always gives
+  // the same bytes.
+  std::string build() const;
+  // Writes build() to `path` atomically (store::write_atomic) and returns `path`. Throws
+  // std::runtime_error with a readable reason when the file cannot be written.
+  std::string save(const std::string& path) const;
+
+ private:
+  std::string& _begin_line();
+  void _text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
+
+  double _w;
+  double _h;
+  std::vector<Page> _pages;
+  std::string _line;  // reused by paragraph so wrapping allocates only once per document
+};
+
+}  // namespace pdfw

@@ -1,0 +1,277 @@
+// Drawing operations, number formats, text escaping, width estimates and wrapping.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pdfw/pdf.h"
+#include "store/text.h"
+
+namespace pdfw {
+namespace {
+
+std::string last_line(const Pdf& pdf) {
+  const auto lines = pdf.ops().lines();
+  return lines.empty() ? std::string{} : std::string(lines.back());
+}
+
+struct OpCase {
+  const char* name;
+  std::function<void(Pdf&)> draw;
+  const char* expected;
+};
+
+TEST(PdfOps, OperatorLinesOnA4) {
+  const std::vector<OpCase> cases = {
+      {"right-aligned date", [](Pdf& p) { p.text(547.28, 60, "2024-05-01", "F3", 8, PALE, "right"); },
+       "BT /F3 8 Tf 0.650 0.750 0.850 rg 499.28 781.89 Td (2024-05-01) Tj ET"},
+      {"centred", [](Pdf& p) { p.text(100, 100, "abcd", "F3", 10, BLACK, "center"); },
+       "BT /F3 10 Tf 0.100 0.120 0.150 rg 88.00 741.89 Td (abcd) Tj ET"},
+      {"defaults", [](Pdf& p) { p.text(48, 40, "Hi"); },
+       "BT /F1 10 Tf 0.100 0.120 0.150 rg 48.00 801.89 Td (Hi) Tj ET"},
+      {"unknown alignment is left", [](Pdf& p) { p.text(48, 40, "Hi", "F2", 9.5, WHITE, "justify"); },
+       "BT /F2 9.5 Tf 1.000 1.000 1.000 rg 48.00 801.89 Td (Hi) Tj ET"},
+      {"size 17 and 8.5", [](Pdf& p) { p.text(0, 0, "", "F2", 17, AMBER).text(0, 0, "x", "F1", 8.5); },
+       "BT /F1 8.5 Tf 0.100 0.120 0.150 rg 0.00 841.89 Td (x) Tj ET"},
+      {"header band", [](Pdf& p) { p.rect(0, 0, 595.28, 84, NAVY); },
+       "0.043 0.129 0.243 rg 0.00 757.89 595.28 84.00 re f"},
+      {"small rectangle", [](Pdf& p) { p.rect(48, 100, 10, 20); },
+       "0.100 0.120 0.150 rg 48.00 721.89 10.00 20.00 re f"},
+      {"rule with defaults", [](Pdf& p) { p.line(48, 200, 547.28, 200); },
+       "0.800 0.830 0.860 RG 0.60 w 48.00 641.89 m 547.28 641.89 l S"},
+      {"ties round to even", [](Pdf& p) { p.rect(0.125, 0, 0.375, 0.005, {0.0625, 0.0005, -0.25}); },
+       "0.062 0.001 -0.250 rg 0.12 841.88 0.38 0.01 re f"},
+      {"colours are not clamped", [](Pdf& p) { p.line(-10, 900, 1e6, 0, {1.5, -1, 2}, 0); },
+       "1.500 -1.000 2.000 RG 0.00 w -10.00 -58.11 m 1000000.00 841.89 l S"},
+  };
+  for (const auto& c : cases) {
+    Pdf pdf;
+    c.draw(pdf);
+    EXPECT_EQ(last_line(pdf), c.expected) << c.name;
+  }
+}
+
+// printf in the C locale is the reference for every fixed-point number the writer emits.
+TEST(PdfOps, FixedPointMatchesPrintf) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> any(-2000, 2000);
+  std::vector<double> values = {0.125, 0.375, 2.675, 1.005, 1e-9, -0.004, 841.89 - 60, 595.28 / 3};
+  for (int k = -4000; k <= 4000; ++k) values.push_back(k / 1000.0);  // many decimal ties
+  for (int i = 0; i < 2000; ++i) values.push_back(any(rng));
+  for (const double v : values) {
+    Pdf pdf(PageSize{100, 0});
+    pdf.rect(v, v, 0, 0, {v, 0, 0});
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%.3f 0.000 0.000 rg %.2f %.2f 0.00 0.00 re f", v, v, 0.0 - v - 0.0);
+    EXPECT_EQ(last_line(pdf), expected) << v;
+  }
+  for (const double size : {10.0, 9.5, 7.5, 0.1, 123456.0, 1234567.0, 1e-5, 3.14159265}) {
+    Pdf pdf;
+    pdf.text(0, 0, "", "F1", size);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "BT /F1 %g Tf", size);
+    EXPECT_EQ(last_line(pdf).substr(0, std::string(expected).size()), expected) << size;
+  }
+}
+
+// Returns true when a locale with a decimal comma could be made current.
+bool use_comma_locale(const std::filesystem::path& scratch) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
+    if (std::setlocale(LC_ALL, name)) return true;
+  // Debian ships the locale sources; compile one into a private folder when none is installed.
+  std::filesystem::create_directories(scratch);
+  const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (scratch / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return false;
+  ::setenv("LOCPATH", scratch.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+TEST(PdfOps, NumbersIgnoreTheProcessLocale) {
+  const auto scratch = std::filesystem::temp_directory_path() / "calmstead-pdfw-locale";
+  if (!use_comma_locale(scratch)) GTEST_SKIP() << "no locale with a decimal comma is available";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+  const std::string seen = probe;
+  Pdf pdf;
+  pdf.text(547.28, 60, "2024-05-01", "F3", 8.5, PALE, "right");
+  const std::string line = last_line(pdf);
+  std::setlocale(LC_ALL, "C");
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(scratch);
+  ASSERT_EQ(seen, "0,5") << "the locale did not switch printf to a decimal comma";
+  EXPECT_EQ(line, "BT /F3 8.5 Tf 0.650 0.750 0.850 rg 496.28 781.89 Td (2024-05-01) Tj ET");
+}
+
+TEST(PdfOps, PagesAndChaining) {
+  Pdf pdf;
+  ASSERT_EQ(pdf.pages().size(), 1u);
+  EXPECT_EQ(pdf.ops().size(), 0u);
+  EXPECT_EQ(pdf.w(), 595.28);
+  EXPECT_EQ(pdf.h(), 841.89);
+  Pdf& same = pdf.text(1, 1, "a").rect(0, 0, 1, 1).line(0, 0, 1, 1);
+  EXPECT_EQ(&same, &pdf);
+  EXPECT_EQ(pdf.ops().size(), 3u);
+  EXPECT_EQ(&pdf.add_page(), &pdf);
+  pdf.add_page().text(1, 1, "third");
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  EXPECT_EQ(&pdf.ops(), &pdf.pages().back());
+  EXPECT_EQ(pdf.pages()[0].size(), 3u);
+  EXPECT_EQ(pdf.pages()[1].size(), 0u);
+  EXPECT_EQ(pdf.pages()[2].lines(),
+            std::vector<std::string_view>{"BT /F1 10 Tf 0.100 0.120 0.150 rg 1.00 840.89 Td (third) Tj ET"});
+}
+
+TEST(PdfOps, TextWithLineBreaksStaysOnOneLine) {
+  Pdf pdf;
+  pdf.text(48, 100, "one\ntwo\r\nthree");
+  ASSERT_EQ(pdf.ops().size(), 1u);
+  EXPECT_EQ(pdf.ops().stream().find('\n'), std::string_view::npos);
+  EXPECT_NE(pdf.ops().stream().find("(one?two??three)"), std::string_view::npos);
+}
+
+TEST(Esc, Table) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain ASCII ~!", "plain ASCII ~!"},
+      {"a\\b(c)d", "a\\\\b\\(c\\)d"},
+      {"Fee (net) \u20AC 10 \u2014 na\u00EFve", "Fee \\(net\\) \\200 10 \\227 na\\357ve"},
+      {"\u20AC\u2018\u2019\u201C\u201D\u2022\u2013\u2014", "\\200\\221\\222\\223\\224\\225\\226\\227"},
+      {"\u00B7\u00E9\u00E8\u00E0\u00FC\u00F6\u00D7\u00B0", "\\267\\351\\350\\340\\374\\366\\327\\260"},
+      {"B\u00E4ckerei Gro\u00DF", "B\\344ckerei Gro\\337"},
+      {"\u00A3\u00A9\u00A0\u00FF\u00C4", "\\243\\251\\240\\377\\304"},
+      {"\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D",
+       "\\202\\203\\204\\205\\206\\207\\210\\211\\212\\213\\214\\216"},
+      {"\u02DC\u2122\u0161\u203A\u0153\u017E\u0178", "\\230\\231\\232\\233\\234\\236\\237"},
+      {"tab\there", "tab    here"},
+      {"\n\r\x01\x7F", "????"},
+      {"\u0085\u0081\u009F", "???"},           // C1 controls are not Windows-1252 characters
+      {"\u0141\u4E2D\U0001F600", "???"},       // one "?" per character, whatever its UTF-8 length
+      {"\xFF\xFE", "??"},                      // invalid bytes
+      {"\xE2\x82", "??"},                      // truncated sequence
+      {"\xC3\xA4\xE2\x82\xACx", "\\344\\200x"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(_esc(in), out) << in;
+  for (const auto& [c, code] : WINANSI) {
+    std::string s;
+    store::append_utf8(s, c);
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "\\%03o", code);
+    EXPECT_EQ(_esc(s), expected);
+  }
+}
+
+// Python's cp1252 codec decides which characters WinAnsiEncoding can show and with which code.
+TEST(Esc, CoversExactlyTheWindows1252Repertoire) {
+  FILE* py = ::popen(
+      "python3 -c \"import sys\n"
+      "for cp in range(0x80, 0x110000):\n"
+      "    try: b = chr(cp).encode('cp1252')\n"
+      "    except UnicodeEncodeError: continue\n"
+      "    print(cp, b[0])\"",
+      "r");
+  ASSERT_NE(py, nullptr) << "python3 is needed for this test";
+  std::vector<int> code(0x110000, 0);
+  unsigned cp = 0;
+  int byte = 0;
+  int rows = 0;
+  while (std::fscanf(py, "%u %d", &cp, &byte) == 2) {
+    code[cp] = byte;
+    ++rows;
+  }
+  ASSERT_EQ(::pclose(py), 0) << "python3 failed";
+  ASSERT_GT(rows, 100) << "python3 printed no mapping";
+  for (char32_t c = 0x80; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string s;
+    store::append_utf8(s, c);
+    const std::string got = _esc(s);
+    if (code[c] == 0) {
+      ASSERT_EQ(got, "?") << std::hex << static_cast<unsigned>(c);
+    } else {
+      char expected[8];
+      std::snprintf(expected, sizeof expected, "\\%03o", code[c]);
+      ASSERT_EQ(got, expected) << std::hex << static_cast<unsigned>(c);
+    }
+  }
+}
+
+TEST(WidthOf, CountsCodePointsTimesFactorTimesSize) {
+  EXPECT_EQ(width_of("Generated 2024-05-01", "F3", 7.5), 90);
+  EXPECT_EQ(width_of("2024-05-01", "F3", 8), 48);
+  EXPECT_EQ(width_of("abcd", "F9", 10), width_of("abcd", "F1", 10));
+  EXPECT_EQ(width_of("abcd", "F1", 10), 20);
+  EXPECT_EQ(width_of("ab", "F2", 10), 2 * 0.54 * 10);
+  EXPECT_EQ(width_of("\u00E9\u20AC\t(", "F4", 10), width_of("abcd", "F4", 10));
+  EXPECT_EQ(width_of("\xFF\xFE", "F1", 10), 10);
+  EXPECT_EQ(width_of("", "F1", 10), 0);
+  EXPECT_EQ(width_of("abc"), 15);  // F1 at 10 by default
+}
+
+struct Drawn {
+  double y;
+  std::vector<std::string> texts;
+};
+
+Drawn wrap(double max_width, const std::string& s, double size, std::optional<double> leading = std::nullopt) {
+  Pdf pdf;
+  Drawn d;
+  d.y = pdf.paragraph(72, 100, max_width, s, "F1", size, BLACK, leading);
+  for (auto line : pdf.ops().lines()) {
+    const auto open = line.find(" Td (");
+    d.texts.emplace_back(line.substr(open + 5, line.rfind(") Tj") - open - 5));
+  }
+  return d;
+}
+
+TEST(Paragraph, Wrapping) {
+  struct Case {
+    const char* name;
+    double max_width;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  // F1 at size 10 is 5 points per character.
+  const std::vector<Case> cases = {
+      {"empty", 100, "", {}},
+      {"white space only", 100, " \t\n\u00A0\u2003 ", {}},
+      {"width equal to the limit fits", 45, "abcd efgh", {"abcd efgh"}},
+      {"just over the limit wraps", 44.99, "abcd efgh", {"abcd", "efgh"}},
+      {"runs of white space become one space", 1000, "  a \t\tb\n\nc\u00A0d\u2028e  ", {"a b c d e"}},
+      {"over-wide word stands alone", 20, "tiny enormousword x", {"tiny", "enormousword", "x"}},
+      {"first word wider than the limit", 1, "enormous", {"enormous"}},
+      {"greedy fill", 50, "aa bb cc dd ee ff gg", {"aa bb cc", "dd ee ff", "gg"}},
+      {"multi-byte characters count once", 20, "\u00E9\u00E9 \u00E9\u00E9 x", {"\\351\\351", "\\351\\351 x"}},
+  };
+  for (const auto& c : cases) {
+    const Drawn d = wrap(c.max_width, c.text, 10);
+    EXPECT_EQ(d.texts, c.lines) << c.name;
+    EXPECT_DOUBLE_EQ(d.y, 100 + 14 * static_cast<double>(c.lines.size())) << c.name;
+  }
+}
+
+TEST(Paragraph, LeadingAndBaselines) {
+  // Size 8.5: 1.4 x size = 11.9 per line whether leading is absent or zero; an explicit leading wins.
+  for (const std::optional<double> leading : {std::optional<double>{}, std::optional<double>{0.0}}) {
+    Pdf pdf;
+    const double y = pdf.paragraph(72, 100, 10, "one two three", "F1", 8.5, BLACK, leading);
+    EXPECT_DOUBLE_EQ(y, 100 + 3 * 11.9);
+    const auto lines = pdf.ops().lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "BT /F1 8.5 Tf 0.100 0.120 0.150 rg 72.00 741.89 Td (one) Tj ET");
+    EXPECT_NE(lines[1].find(" 72.00 729.99 Td (two)"), std::string_view::npos);
+    EXPECT_NE(lines[2].find(" 72.00 718.09 Td (three)"), std::string_view::npos);
+  }
+  Pdf pdf;
+  EXPECT_DOUBLE_EQ(pdf.paragraph(48, 200, 10, "a b", "F2", 8, GREY, 11.2), 200 + 2 * 11.2);
+  EXPECT_EQ(pdf.ops().lines()[1], "BT /F2 8 Tf 0.420 0.450 0.500 rg 48.00 630.69 Td (b) Tj ET");
+  EXPECT_DOUBLE_EQ(pdf.paragraph(48, 50, 100, "a"), 50 + 1.4 * 9);  // default size 9
+}
+
+}  // namespace
+}  // namespace pdfw
