@@ -1,0 +1,367 @@
+// The plan report's layout, and real PDF tools reading saved reports.
+#include "report/report.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "store/text.h"
+
+namespace report {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double H = 841.89;
+
+// One drawn operator line read back into caller coordinates.
+struct Drawn {
+  std::size_t page;
+  char kind;  // 't' text, 'r' rectangle, 'l' line
+  std::string font;
+  double size = 0;
+  double r = 0, g = 0, b = 0;
+  double x = 0, y = 0;   // text: baseline; rectangle: top-left corner
+  double w = 0, h = 0;   // rectangle only
+  std::string text;      // as escaped in the PDF
+};
+
+std::vector<Drawn> drawn(const pdfw::Pdf& pdf) {
+  std::vector<Drawn> out;
+  for (std::size_t p = 0; p < pdf.pages().size(); ++p) {
+    for (const auto view : pdf.pages()[p].lines()) {
+      const std::string line(view);
+      Drawn d{p, '?', {}, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+      char font[8] = {};
+      int used = 0;
+      if (std::sscanf(line.c_str(), "BT /%7s %lf Tf %lf %lf %lf rg %lf %lf Td (%n", font, &d.size, &d.r, &d.g, &d.b, &d.x,
+                      &d.y, &used) == 7 && used > 0) {
+        d.kind = 't';
+        d.font = font;
+        d.y = H - d.y;
+        d.text = line.substr(static_cast<std::size_t>(used), line.size() - static_cast<std::size_t>(used) - 7);
+      } else if (std::sscanf(line.c_str(), "%lf %lf %lf rg %lf %lf %lf %lf re f", &d.r, &d.g, &d.b, &d.x, &d.y, &d.w,
+                             &d.h) == 7) {
+        d.kind = 'r';
+        d.y = H - d.y - d.h;
+      } else {
+        d.kind = 'l';
+      }
+      out.push_back(d);
+    }
+  }
+  return out;
+}
+
+std::optional<Drawn> find_text(const std::vector<Drawn>& all, const std::string& text) {
+  for (const auto& d : all)
+    if (d.kind == 't' && d.text == text) return d;
+  return std::nullopt;
+}
+
+bool is_phase_bar(const Drawn& d) { return d.kind == 'r' && d.x == 48 && d.h == 18 && d.r == 0.043; }
+
+plan::Plan hand_plan(std::size_t contacts, std::vector<plan::PlanSection> sections) {
+  plan::Plan p;
+  p.title = "Incident response plan \u2014 Acme";
+  p.kind = "malware";
+  p.kind_label = "Malware on an endpoint";
+  p.org = "Acme";
+  p.written = "2024-04-30";
+  p.sections = std::move(sections);
+  const char* labels[] = {"Incident lead", "Reachable on", "IT / security inbox", "Insurer / cyber policy", "Legal",
+                          "Data protection authority", "Upstream provider"};
+  for (std::size_t i = 0; i < contacts; ++i) p.contacts.push_back({labels[i], "value " + std::to_string(i + 1)});
+  p.decisions = {"Who can declare an incident? (anyone should be able to)", "Who decides?", "Who speaks?",
+                 "Who authorises spending during an incident, and up to what limit?", "At what point?"};
+  p.note = "Reviewed at least once a year and after every real incident.";
+  return p;
+}
+
+std::vector<plan::PlanSection> short_sections() {
+  return {{"Detect", {"Look.", "Write it down."}}, {"Contain", {"Stop it."}}};
+}
+
+class FixedDay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved = old;
+    ::setenv("SOURCE_DATE_EPOCH", "1714521600", 1);  // 2024-05-01
+  }
+  void TearDown() override {
+    if (saved)
+      ::setenv("SOURCE_DATE_EPOCH", saved->c_str(), 1);
+    else
+      ::unsetenv("SOURCE_DATE_EPOCH");
+  }
+  std::optional<std::string> saved;
+};
+
+TEST_F(FixedDay, BlockPositions) {
+  struct Case {
+    std::size_t contacts;
+    double first_phase;
+  };
+  for (const Case c : {Case{0, 124}, Case{1, 173}, Case{2, 188}, Case{5, 233}, Case{7, 263}}) {
+    const auto all = drawn(layout(hand_plan(c.contacts, short_sections())));
+    const auto phase = find_text(all, "DETECT");
+    ASSERT_TRUE(phase);
+    EXPECT_EQ(phase->y, c.first_phase) << c.contacts;
+    EXPECT_EQ(phase->x, 56);
+    EXPECT_EQ(phase->font, "F2");
+    const auto who = find_text(all, "WHO TO CALL");
+    if (c.contacts == 0) {
+      EXPECT_FALSE(who);
+      EXPECT_FALSE(find_text(all, "Incident lead"));
+      continue;
+    }
+    ASSERT_TRUE(who);
+    EXPECT_EQ(who->y, 124);
+    EXPECT_EQ(who->x, 62);
+    const auto box = all[6];  // after the six header lines
+    EXPECT_EQ(box.kind, 'r');
+    EXPECT_DOUBLE_EQ(box.y, 108);
+    EXPECT_DOUBLE_EQ(box.h, 26 + 15.0 * static_cast<double>(c.contacts));
+    EXPECT_DOUBLE_EQ(box.w, 499.28);
+    const auto first = find_text(all, "Incident lead");
+    const auto value = find_text(all, "value 1");
+    ASSERT_TRUE(first && value);
+    EXPECT_EQ(first->y, 140);
+    EXPECT_EQ(first->x, 62);
+    EXPECT_EQ(value->y, 140);
+    EXPECT_EQ(value->x, 210);
+    const auto last = find_text(all, "value " + std::to_string(c.contacts));
+    ASSERT_TRUE(last);
+    EXPECT_DOUBLE_EQ(box.y + box.h - last->y, 9) << "last contact sits 9 points above the box's bottom edge";
+    EXPECT_DOUBLE_EQ(phase->y - (box.y + box.h), 24) << "first phase sits 24 points below the box";
+  }
+}
+
+TEST_F(FixedDay, OnePageReportInDetail) {
+  const pdfw::Pdf pdf = layout(hand_plan(0, short_sections()));
+  ASSERT_EQ(pdf.pages().size(), 1u);
+  const auto lines = pdf.ops().lines();
+  const std::vector<std::string_view> head(lines.begin(), lines.begin() + 13);
+  const std::vector<std::string_view> expected = {
+      "0.043 0.129 0.243 rg 0.00 757.89 595.28 84.00 re f",
+      "0.980 0.750 0.180 rg 0.00 754.89 595.28 3.00 re f",
+      "BT /F2 17 Tf 1.000 1.000 1.000 rg 48.00 801.89 Td (Olvane Incident Response Plan) Tj ET",
+      "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint) Tj ET",
+      "BT /F2 11 Tf 0.980 0.750 0.180 rg 523.52 801.89 Td (Acme) Tj ET",
+      "BT /F3 8 Tf 0.650 0.750 0.850 rg 499.28 781.89 Td (2024-04-30) Tj ET",
+      "0.043 0.129 0.243 rg 48.00 710.89 499.28 18.00 re f",
+      "BT /F2 9 Tf 1.000 1.000 1.000 rg 56.00 717.89 Td (DETECT) Tj ET",
+      "BT /F2 8.5 Tf 0.980 0.750 0.180 rg 54.00 695.89 Td (1.) Tj ET",
+      "BT /F1 8.5 Tf 0.200 0.230 0.270 rg 72.00 695.89 Td (Look.) Tj ET",
+      "BT /F2 8.5 Tf 0.980 0.750 0.180 rg 54.00 678.99 Td (2.) Tj ET",
+      "BT /F1 8.5 Tf 0.200 0.230 0.270 rg 72.00 678.99 Td (Write it down.) Tj ET",
+      "0.043 0.129 0.243 rg 48.00 643.09 499.28 18.00 re f",
+  };
+  EXPECT_EQ(head, expected);
+  // Contain's only step, then the rule, heading, bullets and note after it.
+  const auto all = drawn(pdf);
+  const auto stop = find_text(all, "Stop it.");
+  ASSERT_TRUE(stop);
+  EXPECT_DOUBLE_EQ(stop->y, 124 + 22 + 16.9 * 2 + 12 + 22);
+  const auto heading = find_text(all, "DECIDE THESE BEFORE YOU NEED THEM");
+  ASSERT_TRUE(heading);
+  EXPECT_DOUBLE_EQ(heading->y, stop->y + 16.9 + 12 + 18);
+  char rule[96];
+  std::snprintf(rule, sizeof rule, "0.800 0.830 0.860 RG 0.60 w 48.00 %.2f m 547.28 %.2f l S", H - (heading->y - 18),
+                H - (heading->y - 18));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), std::string_view(rule)), lines.end()) << rule;
+  const auto bullet = find_text(all, "\\267");
+  ASSERT_TRUE(bullet);
+  EXPECT_EQ(bullet->x, 54);
+  EXPECT_DOUBLE_EQ(bullet->y, heading->y + 18);
+  EXPECT_EQ(bullet->font, "F2");
+  const auto decision = find_text(all, "Who can declare an incident? \\(anyone should be able to\\)");
+  ASSERT_TRUE(decision);
+  EXPECT_EQ(decision->x, 66);
+  EXPECT_DOUBLE_EQ(decision->r, 0.2);
+  const auto note = find_text(all, "Reviewed at least once a year and after every real incident.");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->x, 48);
+  EXPECT_EQ(note->size, 8);
+  EXPECT_DOUBLE_EQ(note->r, 0.42);
+  // The footer is the day of the export; the header keeps the day the plan was written.
+  EXPECT_EQ(lines.back(), "BT /F3 7.5 Tf 0.420 0.450 0.500 rg 457.28 40.00 Td (Generated 2024-05-01) Tj ET");
+}
+
+TEST_F(FixedDay, ContinuationPages) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 45; ++i)
+    many.push_back("Step " + std::to_string(i) + " of a long phase, with enough words in it to wrap onto a second "
+                   "line of the page at this size and width.");
+  auto sections = short_sections();
+  sections.push_back({"Recover", many});
+  sections.push_back({"Review", {"Last one."}});
+  const pdfw::Pdf pdf = layout(hand_plan(5, sections));
+  const auto all = drawn(pdf);
+  ASSERT_GE(pdf.pages().size(), 3u);
+
+  for (std::size_t p = 1; p < pdf.pages().size(); ++p) {
+    const auto lines = pdf.pages()[p].lines();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[3], "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint \\(continued\\)) Tj ET");
+    EXPECT_EQ(lines[4], "BT /F2 11 Tf 0.980 0.750 0.180 rg 523.52 801.89 Td (Acme) Tj ET");
+    // The first thing below the header starts at 124.
+    const auto first = std::find_if(all.begin(), all.end(), [&](const Drawn& d) { return d.page == p && d.y > 90; });
+    ASSERT_NE(first, all.end());
+    EXPECT_DOUBLE_EQ(first->kind == 'r' ? first->y + 11 : first->y, 124) << "page " << p + 1;
+  }
+
+  // The long phase continues without repeating its bar, and its numbering carries on.
+  int expected_number = 0;
+  bool in_recover = false;
+  for (const auto& d : all) {
+    if (d.kind == 't' && d.font == "F2" && d.size == 9 && d.r == 1) in_recover = d.text == "RECOVER";
+    if (in_recover && d.kind == 't' && d.font == "F2" && d.size == 8.5) {
+      EXPECT_EQ(d.text, std::to_string(++expected_number) + ".");
+      EXPECT_LE(d.y, H - 80) << "a step starts below the threshold";
+    }
+  }
+  EXPECT_EQ(expected_number, 45);
+  // One bar per section, each directly under its phase name, never below the phase threshold.
+  std::vector<std::string> barred;
+  for (std::size_t i = 0; i + 1 < all.size(); ++i)
+    if (is_phase_bar(all[i])) {
+      barred.push_back(all[i + 1].text);
+      EXPECT_LE(all[i].y + 11, H - 130);
+    }
+  EXPECT_EQ(barred, (std::vector<std::string>{"DETECT", "CONTAIN", "RECOVER", "REVIEW"}));
+
+  // The rule, heading, decisions and note share the last page, which alone has the footer.
+  const std::size_t last = pdf.pages().size() - 1;
+  const auto heading = find_text(all, "DECIDE THESE BEFORE YOU NEED THEM");
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->page, last);
+  EXPECT_EQ(find_text(all, "\\267")->page, last);
+  EXPECT_EQ(find_text(all, "At what point?")->page, last);
+  EXPECT_EQ(find_text(all, "Reviewed at least once a year and after every real incident.")->page, last);
+  std::size_t footers = 0;
+  for (const auto& d : all)
+    if (d.kind == 't' && d.text.rfind("Generated ", 0) == 0) {
+      ++footers;
+      EXPECT_EQ(d.page, last);
+    }
+  EXPECT_EQ(footers, 1u);
+  std::size_t rules = 0;
+  for (const auto& d : all)
+    if (d.kind == 'l') {
+      ++rules;
+      EXPECT_EQ(d.page, last);
+    }
+  EXPECT_EQ(rules, 1u);
+}
+
+TEST_F(FixedDay, DecisionsMoveTogetherToANewPage) {
+  // Enough steps to leave the running position past the decisions threshold but not the step one.
+  std::vector<std::string> steps(30, "A short step.");
+  const pdfw::Pdf pdf = layout(hand_plan(0, {{"Detect", steps}}));
+  const auto all = drawn(pdf);
+  const auto last_step = find_text(all, "30.");
+  ASSERT_TRUE(last_step);
+  ASSERT_EQ(last_step->page, 0u);
+  ASSERT_GT(last_step->y + 16.9 + 12, H - 190) << "fixture no longer reaches the decisions threshold";
+  ASSERT_EQ(pdf.pages().size(), 2u);
+  const auto rule_page = std::find_if(all.begin(), all.end(), [](const Drawn& d) { return d.kind == 'l'; })->page;
+  EXPECT_EQ(rule_page, 1u);
+  EXPECT_EQ(find_text(all, "DECIDE THESE BEFORE YOU NEED THEM")->y, 124 + 18);
+  EXPECT_EQ(pdf.pages()[1].lines()[3],
+            "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint \\(continued\\)) Tj ET");
+}
+
+// --- real tools ------------------------------------------------------------------------------
+
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+ToolRun run(const std::string& cmd) {
+  FILE* pipe = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + cmd);
+  ToolRun r{0, {}};
+  std::array<char, 4096> buf{};
+  std::size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+  const int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+// Returns the page count that pdfinfo printed, or -1.
+int pages_in(const std::string& pdfinfo) {
+  const auto at = pdfinfo.find("\nPages:");
+  return at == std::string::npos ? -1 : std::atoi(pdfinfo.c_str() + at + 7);
+}
+
+// Returns the first `n` words of `s`, joined by single spaces.
+std::string first_words(const std::string& s, std::size_t n) {
+  std::string out;
+  const auto words = store::split_white_space(s);
+  for (std::size_t i = 0; i < n && i < words.size(); ++i) {
+    if (i) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+// Returns `s` with every run of white space as one space, so wrapped output compares by words.
+std::string squeeze(const std::string& s) { return first_words(s, std::string::npos); }
+
+TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
+  for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
+    ASSERT_EQ(run(std::string("command -v ") + tool).status, 0)
+        << tool << " is missing: install the Debian packages qpdf and poppler-utils";
+  const fs::path dir = fs::temp_directory_path() / ("calmstead-report-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const plan::PlanDetails contacts = {{"contact", "Dana Reyes"},        {"phone", "+44 20 7946 0000"},
+                                      {"email", "security@acme.example"}, {"insurer", "Policy CY-2291"},
+                                      {"legal", "Hart & Webb LLP"}};
+  for (const auto& kind : plan::KINDS) {
+    for (const bool with_contacts : {false, true}) {
+      for (const std::string org : {"Acme Ltd", "B\u00E4ckerei Gro\u00DF \u2014 Z\u00FCrich"}) {
+        plan::PlanDetails details = with_contacts ? contacts : plan::PlanDetails{};
+        details["org"] = org;
+        details["kind"] = std::string(kind.key);
+        const plan::Plan plan = plan::build(details);
+        const pdfw::Pdf pdf = layout(plan);
+        const std::string label = std::string(kind.key) + (with_contacts ? " with contacts, " : ", ") + org;
+        const std::string path = pdf.save((dir / "plan.pdf").string());
+
+        const ToolRun check = run("qpdf --check '" + path + "'");
+        EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
+
+        const ToolRun info = run("pdfinfo '" + path + "'");
+        EXPECT_EQ(pages_in(info.out), static_cast<int>(pdf.pages().size())) << label << "\n" << info.out;
+
+        const ToolRun text = run("pdftotext -enc UTF-8 '" + path + "' -");
+        ASSERT_EQ(text.status, 0) << label << "\n" << text.out;
+        const std::string words = squeeze(text.out);
+        EXPECT_NE(words.find(org), std::string::npos) << label;
+        EXPECT_NE(words.find(plan.kind_label), std::string::npos) << label;
+        for (const auto& section : plan.sections)
+          for (const auto& step : section.steps)
+            EXPECT_NE(words.find(first_words(step, 4)), std::string::npos) << label << ": " << step;
+        for (const auto& contact : plan.contacts) EXPECT_NE(words.find(contact.value), std::string::npos) << label;
+        EXPECT_NE(words.find(squeeze(plan.note)), std::string::npos) << label;
+      }
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace report
