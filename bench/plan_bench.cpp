@@ -8,9 +8,9 @@
 namespace {
 
 const plan::PlanDetails BEC_FIVE_CONTACTS{
-    {"org", "  Example Ltd  "},          {"kind", "bec"},
-    {"contact", "Duty manager"},         {"phone", "+44 20 7946 0000"},
-    {"email", "security@example.org"},   {"insurer", "Policy 42-17"},
+    {"org", "  Example Ltd  "},        {"kind", "bec"},
+    {"contact", "Duty manager"},       {"phone", "+44 20 7946 0000"},
+    {"email", "security@example.org"}, {"insurer", "Policy 42-17"},
     {"legal", "Smith & Partners"},
 };
 

@@ -8,22 +8,21 @@
 namespace cli {
 
 const std::vector<DetailOption> DETAIL_OPTIONS{
-    {"org", "Organisation name"},
-    {"kind", "Incident type key (see --list-kinds); general when left out"},
-    {"contact", "Incident lead"},
-    {"phone", "Number the incident lead is reachable on"},
-    {"email", "IT / security inbox"},
-    {"insurer", "Insurer / cyber policy"},
-    {"legal", "Legal counsel"},
-    {"dpa", "Data protection authority"},
-    {"provider", "Upstream provider"},
+    {"org", "TEXT", "Organisation name"},
+    {"kind", "KEY", "Incident type key (see --list-kinds); general when left out"},
+    {"contact", "TEXT", "Incident lead"},
+    {"phone", "TEXT", "Number the incident lead is reachable on"},
+    {"email", "TEXT", "IT / security inbox"},
+    {"insurer", "TEXT", "Insurer / cyber policy"},
+    {"legal", "TEXT", "Legal counsel"},
+    {"dpa", "TEXT", "Data protection authority"},
+    {"provider", "TEXT", "Upstream provider"},
 };
 
 namespace {
 
 bool known_kind(std::string_view kind) {
-  return std::any_of(plan::KINDS.begin(), plan::KINDS.end(),
-                     [&](const plan::Kind& k) { return k.key == kind; });
+  return std::any_of(plan::KINDS.begin(), plan::KINDS.end(), [&](const plan::Kind& k) { return k.key == kind; });
 }
 
 std::string kind_keys() {
@@ -40,8 +39,8 @@ std::string kind_keys() {
 plan::PlanDetails details_from(const std::map<std::string, std::string>& given) {
   plan::PlanDetails details;
   for (const auto& [key, value] : given) {
-    const bool ours = std::any_of(DETAIL_OPTIONS.begin(), DETAIL_OPTIONS.end(),
-                                  [&](const DetailOption& o) { return o.key == key; });
+    const bool ours =
+        std::any_of(DETAIL_OPTIONS.begin(), DETAIL_OPTIONS.end(), [&](const DetailOption& o) { return o.key == key; });
     if (!ours) throw UsageError("Unknown plan detail \"" + key + "\"");
     details.emplace(key, value);
   }
@@ -67,8 +66,7 @@ Output text_output(std::string path) {
           [](const plan::Plan& p) { return plan::as_text(p) + "\n"; }};
 }
 
-int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out,
-                  std::ostream& err) {
+int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out, std::ostream& err) {
   for (const Output& output : outputs) {
     try {
       if (output.path == STDOUT_PATH) {

@@ -21,9 +21,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One command-line option that fills a plan detail: "--<key> TEXT".
+// One command-line option that fills a plan detail: "--<key> <value_name>".
 struct DetailOption {
   std::string_view key;
+  std::string_view value_name;
   std::string_view help;
 };
 
@@ -43,8 +44,8 @@ inline constexpr std::string_view STDOUT_PATH = "-";
 
 // One rendering of the plan and where it goes.
 struct Output {
-  std::string path;                                    // a file, or STDOUT_PATH
-  std::function<std::string(const plan::Plan&)> file;  // the bytes a file holds
+  std::string path;                                       // a file, or STDOUT_PATH
+  std::function<std::string(const plan::Plan&)> file;     // the bytes a file holds
   std::function<std::string(const plan::Plan&)> console;  // the bytes printed on standard output
 };
 
@@ -55,7 +56,6 @@ Output text_output(std::string path);
 // Writes every output in order through store::write_atomic (or to `out` for STDOUT_PATH) and
 // returns 0. At the first failure it writes "Could not save: <reason>" on `err`, writes nothing
 // further and returns 1.
-int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out,
-                  std::ostream& err);
+int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -76,8 +76,8 @@ std::vector<std::string> as_options(const plan::PlanDetails& details) {
 
 const plan::PlanDetails FIVE_CONTACTS{
     {"org", " B\u00E4ckerei M\u00FCller GmbH\u00A0"}, {"kind", "bec"},
-    {"contact", "Jana Novak (operations)"},            {"phone", "+49 30 1234 5678"},
-    {"email", "security@baeckerei-mueller.example"},   {"insurer", "Policy CY-2024-0173, hotline 0800 555 0199"},
+    {"contact", "Jana Novak (operations)"},           {"phone", "+49 30 1234 5678"},
+    {"email", "security@baeckerei-mueller.example"},  {"insurer", "Policy CY-2024-0173, hotline 0800 555 0199"},
     {"legal", "Brandt & Partner, Dr. Eva Brandt"},
 };
 
@@ -86,8 +86,15 @@ TEST_F(CliProcess, PrintsThePlanAndOneLineFeed) {
       {},
       FIVE_CONTACTS,
       {{"kind", ""}, {"org", "  "}},
-      {{"org", "O'Brien \"&\" Sons"}, {"kind", "ransomware"}, {"contact", " "}, {"dpa", "ICO"}, {"provider", "ISP"},
-       {"phone", "1"}, {"email", "2"}, {"insurer", "3"}, {"legal", "4"}},
+      {{"org", "O'Brien \"&\" Sons"},
+       {"kind", "ransomware"},
+       {"contact", " "},
+       {"dpa", "ICO"},
+       {"provider", "ISP"},
+       {"phone", "1"},
+       {"email", "2"},
+       {"insurer", "3"},
+       {"legal", "4"}},
   };
   for (const auto& details : cases) {
     const std::string expected = plan::as_text(plan::build(details)) + "\n";

@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> values;
   std::vector<CLI::Option*> detail_options;
   for (const cli::DetailOption& o : cli::DETAIL_OPTIONS)
-    detail_options.push_back(
-        app.add_option("--" + std::string(o.key), values[std::string(o.key)], std::string(o.help))
-            ->type_name("TEXT"));
+    detail_options.push_back(app.add_option("--" + std::string(o.key), values[std::string(o.key)], std::string(o.help))
+                                 ->type_name(std::string(o.value_name)));
   std::string text_path;
-  CLI::Option* text = app.add_option("--text", text_path, "Write the plan as UTF-8 text to PATH (\"-\": standard output)")
-      ->type_name("PATH");
+  CLI::Option* text =
+      app.add_option("--text", text_path, "Write the plan as UTF-8 text to PATH (\"-\": standard output)")
+          ->type_name("PATH");
   bool list_kinds = false;
   app.add_flag("--list-kinds", list_kinds, "Print the incident type keys and labels, one per line");
 

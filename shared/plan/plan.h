@@ -59,18 +59,21 @@ extern const std::string_view NOTE;
 // An absent key and an empty value mean the same.
 using PlanDetails = std::map<std::string, std::string, std::less<>>;
 
+// One phase of a plan: its name as CORE writes it and its steps, kind-specific ones first.
 struct PlanSection {
   std::string phase;
   std::vector<std::string> steps;
   friend bool operator==(const PlanSection&, const PlanSection&) = default;
 };
 
+// One line of whom to call: a CONTACTS label and the value exactly as supplied.
 struct PlanContact {
   std::string label;
   std::string value;
   friend bool operator==(const PlanContact&, const PlanContact&) = default;
 };
 
+// One assembled plan; an independent value that owns all its texts.
 struct Plan {
   std::string title;
   std::string kind;

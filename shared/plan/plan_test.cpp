@@ -38,11 +38,10 @@ struct StepCounts {
 
 TEST_F(PinnedDay, StepsPerPhaseAndInTotalForEveryKind) {
   const StepCounts cases[] = {
-      {"ransomware", {4, 7, 6, 4, 4}, 25}, {"bec", {4, 8, 4, 4, 5}, 25},
-      {"malware", {4, 6, 4, 4, 4}, 22},    {"databreach", {5, 4, 4, 6, 4}, 23},
-      {"insider", {4, 7, 4, 4, 4}, 23},    {"ddos", {5, 6, 4, 4, 4}, 23},
-      {"generic", {4, 4, 4, 4, 4}, 20},    {"phishing", {4, 4, 4, 4, 4}, 20},
-      {"Ransomware", {4, 4, 4, 4, 4}, 20}, {"", {4, 4, 4, 4, 4}, 20},
+      {"ransomware", {4, 7, 6, 4, 4}, 25}, {"bec", {4, 8, 4, 4, 5}, 25},      {"malware", {4, 6, 4, 4, 4}, 22},
+      {"databreach", {5, 4, 4, 6, 4}, 23}, {"insider", {4, 7, 4, 4, 4}, 23},  {"ddos", {5, 6, 4, 4, 4}, 23},
+      {"generic", {4, 4, 4, 4, 4}, 20},    {"phishing", {4, 4, 4, 4, 4}, 20}, {"Ransomware", {4, 4, 4, 4, 4}, 20},
+      {"", {4, 4, 4, 4, 4}, 20},
   };
   const std::array<std::string, 5> phases{"Detect", "Contain", "Eradicate", "Recover", "Review"};
   for (const auto& c : cases) {
@@ -98,8 +97,7 @@ TEST_F(PinnedDay, OrganisationAndKindFallBack) {
       {"padded org", {{"org", "  Example Ltd \t"}}, "Example Ltd", "generic", general},
       {"unicode padding", {{"org", "\u00A0\u3000Example Ltd\u3000\u00A0"}}, "Example Ltd", "generic", general},
       {"inner blanks kept", {{"org", " A  B\u00A0C "}}, "A  B\u00A0C", "generic", general},
-      {"known kind", {{"kind", "bec"}}, "Your organisation", "bec",
-       "Business email compromise / account takeover"},
+      {"known kind", {{"kind", "bec"}}, "Your organisation", "bec", "Business email compromise / account takeover"},
       {"unknown kind", {{"kind", "phishing"}}, "Your organisation", "phishing", general},
       {"case variant", {{"kind", "Ransomware"}}, "Your organisation", "Ransomware", general},
       {"padded kind", {{"kind", " bec"}}, "Your organisation", " bec", general},
@@ -134,8 +132,16 @@ TEST_F(PinnedDay, ContactsFollowTheTableOrderAndKeepValuesAsTyped) {
        {{"provider", "P"}, {"dpa", "D"}, {"legal", "L"}},
        {{"Legal", "L"}, {"Data protection authority", "D"}, {"Upstream provider", "P"}}},
       {"all seven",
-       {{"provider", "7"}, {"dpa", "6"}, {"legal", "5"}, {"insurer", "4"}, {"email", "3"}, {"phone", "2"},
-        {"contact", "1"}, {"org", "Example"}, {"kind", "bec"}, {"unrelated", "x"}},
+       {{"provider", "7"},
+        {"dpa", "6"},
+        {"legal", "5"},
+        {"insurer", "4"},
+        {"email", "3"},
+        {"phone", "2"},
+        {"contact", "1"},
+        {"org", "Example"},
+        {"kind", "bec"},
+        {"unrelated", "x"}},
        {{"Incident lead", "1"},
         {"Reachable on", "2"},
         {"IT / security inbox", "3"},
@@ -229,9 +235,9 @@ TEST(PlanTables, FortyOneDistinctStepsOfOneToThreeShortSentences) {
   std::set<std::pair<std::string_view, std::string_view>> seen;
   for (const auto& extra : plan::SPECIFIC) {
     EXPECT_TRUE(seen.insert({extra.kind, extra.phase}).second) << extra.kind << " / " << extra.phase;
-    EXPECT_TRUE(std::any_of(plan::CORE.begin(), plan::CORE.end(),
-                            [&](const plan::Phase& p) { return p.phase == extra.phase; }))
-        << extra.phase;
+    EXPECT_TRUE(std::any_of(plan::CORE.begin(), plan::CORE.end(), [&](const plan::Phase& p) {
+      return p.phase == extra.phase;
+    })) << extra.phase;
     EXPECT_NE(extra.kind, "generic");
   }
 }

@@ -40,8 +40,8 @@ class Rendering : public ::testing::Test {
 
 const PlanDetails FIVE_CONTACTS{
     {"org", " B\u00E4ckerei M\u00FCller GmbH\u00A0"}, {"kind", "bec"},
-    {"contact", "Jana Novak (operations)"},            {"phone", "+49 30 1234 5678"},
-    {"email", "security@baeckerei-mueller.example"},   {"insurer", "Policy CY-2024-0173, hotline 0800 555 0199"},
+    {"contact", "Jana Novak (operations)"},           {"phone", "+49 30 1234 5678"},
+    {"email", "security@baeckerei-mueller.example"},  {"insurer", "Policy CY-2024-0173, hotline 0800 555 0199"},
     {"legal", "Brandt & Partner, Dr. Eva Brandt"},
 };
 
@@ -79,8 +79,15 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
       {"generic without contacts", {}, "lines=52 contacts=0 steps=4,4,4,4,4\n"},
       {"bec with five contacts", FIVE_CONTACTS, "lines=65 contacts=5 steps=4,8,4,4,5\n"},
       {"all seven, non-ASCII name",
-       {{"org", "Z\u00FCrich \u6771\u4EAC \U0001F680 Caf\u00E9"}, {"kind", "ransomware"}, {"contact", "a"},
-        {"phone", "b"}, {"email", "c"}, {"insurer", "d"}, {"legal", "e"}, {"dpa", "f"}, {"provider", "g"}},
+       {{"org", "Z\u00FCrich \u6771\u4EAC \U0001F680 Caf\u00E9"},
+        {"kind", "ransomware"},
+        {"contact", "a"},
+        {"phone", "b"},
+        {"email", "c"},
+        {"insurer", "d"},
+        {"legal", "e"},
+        {"dpa", "f"},
+        {"provider", "g"}},
        "lines=67 contacts=7 steps=4,7,6,4,4\n"},
       {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=59 contacts=1 steps=5,4,4,6,4\n"},
       {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=54 contacts=0 steps=4,6,4,4,4\n"},
