@@ -24,4 +24,9 @@ std::string native_line_ends(std::string_view text);
 // reason ("<path>: No such file or directory") and removes the temporary file on failure.
 std::string write_atomic(const std::string& path, std::string_view bytes);
 
+// The per-user data directory of `product`: $APPDATA when set and not empty, else the home
+// directory, then "Olvane", then `product`; created with its parents if missing. Returns its
+// path. Throws std::runtime_error ("<dir>: <reason>") when it cannot be created.
+std::string store(std::string_view product);
+
 }  // namespace store

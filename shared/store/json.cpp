@@ -1,0 +1,493 @@
+#include "store/json.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include "store/store.h"
+#include "store/text.h"
+#include "theme/theme.h"
+
+namespace store {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void wrong_kind(Json::Kind want, Json::Kind have) {
+  throw std::runtime_error("JSON value is " + std::string(kind_name(have)) + ", not " +
+                           std::string(kind_name(want)));
+}
+
+// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool valid_utf8(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    // A real U+FFFD takes three bytes; REPLACEMENT after one byte marks an invalid sequence.
+    if (next_code_point(s, pos) == REPLACEMENT && pos - start == 1) return false;
+  }
+  return true;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+// Builds a Json from RapidJSON's events without recursion, so depth costs heap, not stack.
+class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+ public:
+  bool Null() { return add(Json()); }
+  bool Bool(bool b) { return add(Json(b)); }
+  bool Int(int i) { return add(Json(i)); }
+  bool Uint(unsigned u) { return add(Json(u)); }
+  bool Int64(std::int64_t i) { return add(Json(i)); }
+  bool Uint64(std::uint64_t u) { return add(Json(u)); }
+  bool Double(double d) { return add(Json(d)); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not asked for
+  bool String(const char* s, rapidjson::SizeType n, bool) {
+    std::string_view text(s, n);
+    // Encoding validation covers raw bytes only: an escaped lone low surrogate ("\udc00") comes
+    // through as the UTF-8 form of a surrogate, which no valid text may hold.
+    if (!valid_utf8(text)) return false;
+    return add(Json(text));
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    std::string_view key(s, n);
+    if (!valid_utf8(key)) return false;
+    _frames.back().key.assign(key);
+    return true;
+  }
+  bool StartObject() { return open(Json::object()); }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+  bool StartArray() { return open(Json::array()); }
+  bool EndArray(rapidjson::SizeType) { return close(); }
+
+  Json take() { return std::move(_root); }
+
+ private:
+  struct Frame {
+    Json container;
+    std::string key;                                   // the member whose value comes next
+    std::unordered_map<std::string, std::size_t> at;  // key -> member index, for large objects
+  };
+
+  bool open(Json container) {
+    if (_frames.size() >= MAX_DEPTH) return false;
+    _frames.push_back(Frame{std::move(container), {}, {}});
+    return true;
+  }
+
+  bool close() {
+    Json done = std::move(_frames.back().container);
+    _frames.pop_back();
+    return add(std::move(done));
+  }
+
+  bool add(Json value) {
+    if (_frames.empty()) {
+      _root = std::move(value);
+      return true;
+    }
+    Frame& top = _frames.back();
+    if (top.container.is_array()) {
+      top.container.as_array().push_back(std::move(value));
+      return true;
+    }
+    put(top, std::move(value));
+    return true;
+  }
+
+  // Like python's dict: a repeated key keeps its first place and takes the last value.
+  static void put(Frame& top, Json value) {
+    Json::Object& members = top.container.as_object();
+    constexpr std::size_t SCAN = 16;  // below this a scan is cheaper than a hash table
+    if (members.size() < SCAN) {
+      for (auto& [k, v] : members) {
+        if (k == top.key) {
+          v = std::move(value);
+          return;
+        }
+      }
+    } else {
+      if (top.at.empty()) {
+        for (std::size_t i = 0; i < members.size(); ++i) top.at.emplace(members[i].first, i);
+      }
+      if (auto it = top.at.find(top.key); it != top.at.end()) {
+        members[it->second].second = std::move(value);
+        return;
+      }
+      top.at.emplace(top.key, members.size());
+    }
+    members.emplace_back(std::move(top.key), std::move(value));
+  }
+
+  std::vector<Frame> _frames;
+  Json _root;
+};
+
+// ---- writing ----------------------------------------------------------------------------
+
+void hex4(std::string& out, unsigned v) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += DIGITS[(v >> shift) & 0xF];
+}
+
+void write_text(std::string& out, std::string_view s) {
+  out += '"';
+  for (std::size_t pos = 0; pos < s.size();) {
+    const auto c = static_cast<unsigned char>(s[pos]);
+    if (c >= 0x80) {
+      const std::size_t start = pos;
+      const char32_t cp = next_code_point(s, pos);
+      if (cp == REPLACEMENT && pos - start == 1) {
+        throw std::runtime_error("cannot write JSON: a text is not valid UTF-8");
+      }
+      if (cp > 0xFFFF) {
+        const char32_t v = cp - 0x10000;
+        hex4(out, 0xD800 + (v >> 10));
+        hex4(out, 0xDC00 + (v & 0x3FF));
+      } else {
+        hex4(out, cp);
+      }
+      continue;
+    }
+    ++pos;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          hex4(out, c);
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+// Shortest digits that read back to `d`, laid out as python's repr lays them out.
+void write_real(std::string& out, double d) {
+  if (std::isnan(d)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(d)) {
+    out += d < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));  // "-1.2345e+07"
+  const std::size_t e_at = sci.find('e');
+  int exp10 = 0;
+  std::from_chars(sci.data() + e_at + (sci[e_at + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp10);
+  if (exp10 < -4 || exp10 >= 16) {
+    out += sci;
+    return;
+  }
+  std::string_view mantissa = sci.substr(0, e_at);
+  if (mantissa.front() == '-') {
+    out += '-';
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  if (exp10 < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exp10 - 1), '0');
+    out += digits;
+    return;
+  }
+  const auto whole = static_cast<std::size_t>(exp10) + 1;
+  if (digits.size() <= whole) {
+    out += digits;
+    out.append(whole - digits.size(), '0');
+    out += ".0";
+  } else {
+    out.append(digits, 0, whole);
+    out += '.';
+    out.append(digits, whole);
+  }
+}
+
+template <typename T>
+void write_whole(std::string& out, T v) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+
+void write_value(std::string& out, const Json& v, std::size_t depth) {
+  const auto newline = [&out](std::size_t level) {
+    out += '\n';
+    out.append(2 * level, ' ');
+  };
+  switch (v.kind()) {
+    case Json::Kind::NUL: out += "null"; return;
+    case Json::Kind::BOOL: out += v.as_bool() ? "true" : "false"; return;
+    case Json::Kind::INT: write_whole(out, v.as_int()); return;
+    case Json::Kind::UINT: write_whole(out, v.as_uint()); return;
+    case Json::Kind::REAL: write_real(out, v.as_real()); return;
+    case Json::Kind::TEXT: write_text(out, v.as_text()); return;
+    case Json::Kind::ARRAY:
+    case Json::Kind::OBJECT: break;
+  }
+  // The same limit as the reader's, so that whatever is written can be read back.
+  if (depth >= MAX_DEPTH) {
+    throw std::runtime_error("cannot write JSON: nested deeper than " + std::to_string(MAX_DEPTH));
+  }
+  if (v.size() == 0) {
+    out += v.is_array() ? "[]" : "{}";
+    return;
+  }
+  if (v.is_array()) {
+    out += '[';
+    const Json::Array& items = v.as_array();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out += ',';
+      newline(depth + 1);
+      write_value(out, items[i], depth + 1);
+    }
+    newline(depth);
+    out += ']';
+  } else {
+    out += '{';
+    const Json::Object& members = v.as_object();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i > 0) out += ',';
+      newline(depth + 1);
+      write_text(out, members[i].first);
+      out += ": ";
+      write_value(out, members[i].second, depth + 1);
+    }
+    newline(depth);
+    out += '}';
+  }
+}
+
+// Reads the whole file; nothing when it cannot be opened or read (a directory included).
+std::optional<std::string> read_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void make_directories(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
+  // create_directories accepts an existing directory but, in some library versions, also
+  // reports nothing for a file in the way.
+  if (!fs::is_directory(dir, ec)) {
+    throw std::runtime_error(dir.string() + ": " + std::generic_category().message(ENOTDIR));
+  }
+}
+
+std::string home_directory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    return pw->pw_dir;
+  }
+  throw std::runtime_error("cannot find the home directory: HOME is not set");
+}
+
+}  // namespace
+
+// ---- Json ---------------------------------------------------------------------------------
+
+std::string_view kind_name(Json::Kind kind) noexcept {
+  switch (kind) {
+    case Json::Kind::NUL: return "null";
+    case Json::Kind::BOOL: return "a truth value";
+    case Json::Kind::INT:
+    case Json::Kind::UINT: return "a whole number";
+    case Json::Kind::REAL: return "a real number";
+    case Json::Kind::TEXT: return "a text";
+    case Json::Kind::ARRAY: return "an array";
+    case Json::Kind::OBJECT: return "an object";
+  }
+  return "unknown";
+}
+
+bool Json::as_bool() const {
+  if (const bool* b = std::get_if<bool>(&_value)) return *b;
+  wrong_kind(Kind::BOOL, kind());
+}
+
+std::int64_t Json::as_int() const {
+  if (const std::int64_t* i = std::get_if<std::int64_t>(&_value)) return *i;
+  if (kind() == Kind::UINT) throw std::runtime_error("JSON whole number is too large for 64-bit signed");
+  wrong_kind(Kind::INT, kind());
+}
+
+std::uint64_t Json::as_uint() const {
+  if (const std::uint64_t* u = std::get_if<std::uint64_t>(&_value)) return *u;
+  if (const std::int64_t* i = std::get_if<std::int64_t>(&_value)) {
+    if (*i < 0) throw std::runtime_error("JSON whole number is negative");
+    return static_cast<std::uint64_t>(*i);
+  }
+  wrong_kind(Kind::UINT, kind());
+}
+
+double Json::as_real() const {
+  if (const double* d = std::get_if<double>(&_value)) return *d;
+  if (const std::int64_t* i = std::get_if<std::int64_t>(&_value)) return static_cast<double>(*i);
+  if (const std::uint64_t* u = std::get_if<std::uint64_t>(&_value)) return static_cast<double>(*u);
+  wrong_kind(Kind::REAL, kind());
+}
+
+const std::string& Json::as_text() const {
+  if (const std::string* s = std::get_if<std::string>(&_value)) return *s;
+  wrong_kind(Kind::TEXT, kind());
+}
+
+const Json::Array& Json::as_array() const {
+  if (const Array* a = std::get_if<Array>(&_value)) return *a;
+  wrong_kind(Kind::ARRAY, kind());
+}
+
+Json::Array& Json::as_array() {
+  if (Array* a = std::get_if<Array>(&_value)) return *a;
+  wrong_kind(Kind::ARRAY, kind());
+}
+
+const Json::Object& Json::as_object() const {
+  if (const Object* o = std::get_if<Object>(&_value)) return *o;
+  wrong_kind(Kind::OBJECT, kind());
+}
+
+Json::Object& Json::as_object() {
+  if (Object* o = std::get_if<Object>(&_value)) return *o;
+  wrong_kind(Kind::OBJECT, kind());
+}
+
+const Json* Json::find(std::string_view key) const noexcept {
+  const Object* o = std::get_if<Object>(&_value);
+  if (o == nullptr) return nullptr;
+  for (const auto& [k, v] : *o) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+Json& Json::set(std::string key, Json value) {
+  if (is_null()) _value = Object{};
+  Object& members = as_object();
+  for (auto& [k, v] : members) {
+    if (k == key) {
+      v = std::move(value);
+      return *this;
+    }
+  }
+  members.emplace_back(std::move(key), std::move(value));
+  return *this;
+}
+
+Json& Json::push_back(Json value) {
+  if (is_null()) _value = Array{};
+  as_array().push_back(std::move(value));
+  return *this;
+}
+
+std::size_t Json::size() const noexcept {
+  if (const Array* a = std::get_if<Array>(&_value)) return a->size();
+  if (const Object* o = std::get_if<Object>(&_value)) return o->size();
+  return 0;
+}
+
+bool operator==(const Json& a, const Json& b) noexcept {
+  if (a._value.index() != b._value.index()) return false;
+  if (const double* x = std::get_if<double>(&a._value)) {
+    const double y = std::get<double>(b._value);
+    if (std::isnan(*x) || std::isnan(y)) return std::isnan(*x) && std::isnan(y);
+    return *x == y && std::signbit(*x) == std::signbit(y);
+  }
+  return a._value == b._value;
+}
+
+// ---- documents and files --------------------------------------------------------------------
+
+std::optional<Json> parse_json(std::string_view text) {
+  // RapidJSON takes a NUL byte for the end of input, which would let "{}\0garbage" through;
+  // a raw NUL is never valid JSON anyway.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  constexpr unsigned FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
+                             rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+  rapidjson::MemoryStream in(text.data(), text.size());
+  rapidjson::Reader reader;
+  Builder builder;
+  if (reader.Parse<FLAGS>(in, builder).IsError()) return std::nullopt;
+  return builder.take();
+}
+
+std::string dump_json(const Json& data) {
+  std::string out;
+  write_value(out, data, 0);
+  return out;
+}
+
+Json load_json(const std::string& path, const Json& fallback) {
+  try {
+    if (std::optional<std::string> bytes = read_file(path)) {
+      if (std::optional<Json> doc = parse_json(*bytes)) return std::move(*doc);
+    }
+  } catch (const std::exception&) {
+    // Out of memory on a huge file is just another file we cannot read.
+  }
+  return fallback.is_null() ? Json::object() : fallback;
+}
+
+std::string save_json(const std::string& path, const Json& data) {
+  // Turn the data into text first, so that data we cannot write creates nothing on disk.
+  const std::string text = native_line_ends(dump_json(data));
+  if (const fs::path dir = fs::path(path).parent_path(); !dir.empty()) make_directories(dir);
+  write_atomic(path, text);
+  return path;
+}
+
+std::string store(std::string_view product) {
+  const char* appdata = std::getenv("APPDATA");
+  const fs::path root = appdata != nullptr && *appdata != '\0' ? fs::path(appdata) : fs::path(home_directory());
+  const fs::path dir = root / theme::MAKER / product;
+  make_directories(dir);
+  return dir.string();
+}
+
+}  // namespace store

@@ -1,0 +1,545 @@
+#include "store/json.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "store/store.h"
+#include "store/text.h"
+
+namespace store {
+namespace {
+
+namespace fs = std::filesystem;
+using Array = Json::Array;
+using Object = Json::Object;
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "calmstead-json-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+  ~EnvVar() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs the python reference script; returns its exit status and appends its output to `out`.
+int run_reference(const std::string& args, std::string& out) {
+  const std::string cmd =
+      std::string(CALMSTEAD_PYTHON3) + " " + JSON_REFERENCE_SCRIPT + " " + args + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return -1;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  return ::pclose(p);
+}
+
+Json nested_arrays(std::size_t depth) {
+  Json v = Json::array();
+  for (std::size_t i = 1; i < depth; ++i) v = Json(Array{std::move(v)});
+  return v;
+}
+
+// ---- store() --------------------------------------------------------------------------------
+
+TEST(StoreDirectory, RootIsAppdataWhenSetElseHome) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> appdata;  // relative to the temp dir; nullopt = unset
+    std::string root;
+  };
+  const std::vector<Case> cases = {
+      {"set", "roaming", "roaming"},
+      {"empty", "", "home"},
+      {"unset", std::nullopt, "home"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    EnvVar home("HOME", tmp / "home");
+    EnvVar appdata("APPDATA", c.appdata ? std::optional(c.appdata->empty() ? "" : tmp / *c.appdata)
+                                        : std::nullopt);
+    const std::string want = tmp / (c.root + "/Olvane/Product");
+    EXPECT_EQ(store("Product"), want);
+    EXPECT_TRUE(fs::is_directory(want));
+    // A second call finds the directory there and is no error.
+    EXPECT_EQ(store("Product"), want);
+  }
+}
+
+TEST(StoreDirectory, HomeFromPasswordDatabaseWithoutHome) {
+  const passwd* pw = ::getpwuid(::getuid());
+  ASSERT_NE(pw, nullptr);
+  const fs::path maker = fs::path(pw->pw_dir) / "Olvane";
+  const bool had_maker = fs::exists(maker);
+  const std::string product = "calmstead-json-test-" + std::to_string(::getpid());
+  std::string got;
+  {
+    EnvVar home("HOME", std::nullopt);
+    EnvVar appdata("APPDATA", std::nullopt);
+    got = store(product);
+  }
+  EXPECT_EQ(got, (maker / product).string());
+  EXPECT_TRUE(fs::is_directory(got));
+  fs::remove(maker / product);
+  if (!had_maker) fs::remove(maker);
+}
+
+TEST(StoreDirectory, FailureToCreateNamesTheDirectory) {
+  TempDir tmp;
+  write_bytes(tmp / "file", "x");
+  fs::create_directory(tmp / "root");
+  write_bytes(tmp / "root/Olvane", "in the way");
+  for (const std::string& root : {tmp / "file", tmp / "root"}) {
+    SCOPED_TRACE(root);
+    EnvVar appdata("APPDATA", root);
+    try {
+      store("Product");
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(root + "/Olvane"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(read_bytes(tmp / "root/Olvane"), "in the way");
+}
+
+// ---- load_json ------------------------------------------------------------------------------
+
+TEST(LoadJson, FallsBackWhenNoSingleValidDocument) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // nullopt: no file at all
+  };
+  const std::string deep_ok(MAX_DEPTH, '[');
+  const std::vector<Case> cases = {
+      {"missing file", std::nullopt},
+      {"empty file", ""},
+      {"white space only", " \n\t\r\n"},
+      {"syntax error", "{\"a\": }"},
+      {"trailing comma", "[1, 2,]"},
+      {"trailing garbage", "{} x"},
+      {"two documents", "{}{}"},
+      {"NUL byte after the document", std::string("{}\0{", 3)},
+      {"raw NUL byte in a text", std::string("\"a\0b\"", 5)},
+      {"byte-order mark", "\xEF\xBB\xBF{}"},
+      {"invalid UTF-8 byte", "\"\xFF\""},
+      {"truncated UTF-8", "\"\xC3\""},
+      {"overlong UTF-8", "\"\xC0\xAF\""},
+      {"UTF-8 encoded surrogate", "\"\xED\xA0\x80\""},
+      {"beyond U+10FFFF", "\"\xF4\x90\x80\x80\""},
+      {"Latin-1 text", "\"caf\xE9\""},
+      {"lone high surrogate escape", "\"\\ud800\""},
+      {"lone low surrogate escape", "\"\\udc00\""},
+      {"lone low surrogate as key", "{\"\\udfff\": 1}"},
+      {"reversed surrogate pair", "\"\\ude00\\ud83d\""},
+      {"single quotes", "{'a': 1}"},
+      {"unquoted key", "{a: 1}"},
+      {"comment", "// note\n{}"},
+      {"number out of range", "1e400"},
+      {"lower-case nan", "nan"},
+      {"raw control character in a text", "\"a\tb\""},
+      {"nested too deep", deep_ok + "[" + std::string(MAX_DEPTH + 1, ']')},
+      {"unclosed", deep_ok},
+  };
+  const Json given(Array{42, "given"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp / "data.json";
+    if (c.bytes) write_bytes(path, *c.bytes);
+    EXPECT_EQ(load_json(path, given), given);
+    EXPECT_EQ(load_json(path), Json::object());
+    EXPECT_EQ(load_json(path, nullptr), Json::object());
+    EXPECT_EQ(parse_json(c.bytes.value_or("")), std::nullopt);
+  }
+}
+
+TEST(LoadJson, DirectoryAtPathGivesFallback) {
+  TempDir tmp;
+  EXPECT_EQ(load_json(tmp.path().string(), Json(7)), Json(7));
+  EXPECT_EQ(load_json(tmp.path().string()), Json::object());
+}
+
+TEST(LoadJson, EachCallWithoutDefaultGetsItsOwnObject) {
+  TempDir tmp;
+  Json first = load_json(tmp / "missing.json");
+  first.set("changed", true);
+  EXPECT_EQ(load_json(tmp / "missing.json"), Json::object());
+}
+
+TEST(LoadJson, ReadsAnyValueAsTheFileHoldsIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Json want;
+  };
+  const std::vector<Case> cases = {
+      {"null is not the fallback", "null", Json()},
+      {"array", "[1, \"a\", true, false, null]", Json(Array{1, "a", true, false, nullptr})},
+      {"text", "\"x\"", Json("x")},
+      {"white space and CR LF around", " \r\n\t{\"a\" : 1}\r\n", Json(Object{{"a", 1}})},
+      {"members keep document order", "{\"z\": 1, \"a\": 2, \"m\": 3}",
+       Json(Object{{"z", 1}, {"a", 2}, {"m", 3}})},
+      {"duplicate key: last value, first place", "{\"a\": 1, \"b\": 2, \"a\": 3}",
+       Json(Object{{"a", 3}, {"b", 2}})},
+      {"NaN", "NaN", Json(NAN_)},
+      {"Infinity", "[Infinity, -Infinity]", Json(Array{INF, -INF})},
+      {"real keeps its point", "1.0", Json(1.0)},
+      {"minus zero real", "-0.0", Json(-0.0)},
+      {"minus zero whole", "-0", Json(0)},
+      {"largest unsigned", "18446744073709551615", Json(UINT64_MAX)},
+      {"smallest signed", "-9223372036854775808", Json(INT64_MIN)},
+      {"beyond 64 bits becomes a real", "18446744073709551616", Json(18446744073709551616.0)},
+      {"below 64 bits becomes a real", "-9223372036854775809", Json(-9223372036854775808.0)},
+      {"surrogate pair escape", "\"\\ud83d\\ude00\"", Json("\xF0\x9F\x98\x80")},
+      {"escaped NUL", "\"a\\u0000b\"", Json(std::string("a\0b", 3))},
+      {"raw UTF-8", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"", Json("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
+      {"nested as deep as allowed", std::string(MAX_DEPTH, '[') + std::string(MAX_DEPTH, ']'),
+       nested_arrays(MAX_DEPTH)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    write_bytes(tmp / "data.json", c.text);
+    EXPECT_EQ(load_json(tmp / "data.json", Json("fallback")), c.want);
+  }
+}
+
+// Inputs where python's reader and ours must agree: parsed by each and written back out, the
+// bytes must be the same. Full-precision reals and python's handling of duplicate keys matter.
+TEST(LoadJson, ReadsLikePython) {
+  const std::vector<std::string> inputs = {
+      "{\"a\": 1, \"b\": {\"c\": [1, 2]}, \"a\": [3]}",
+      "[-0, 0, -0.0, 0.0, 1E5, 1e-7, 0.1e1, 2.5E+20, 1e16, 1e-4, 0.00009999999999999999]",
+      "[123456789012345678901234567890e-10, 0.30000000000000004, 1.0000000000000002]",
+      "[2.2250738585072014e-308, 2.2250738585072011e-308, 4.9e-324, 2.4703282292062328e-324]",
+      "[1.7976931348623157e308, 9007199254740993, 9007199254740993.0, 9223372036854775807]",
+      "[0.1000000000000000055511151231257827021181583404541015625, 8.589973e9]",
+      "[18446744073709551615, -9223372036854775808, NaN, Infinity, -Infinity]",
+      "\"\\/\\\"\\\\\\b\\f\\n\\r\\t\\u0001\\u001f\\u007f\\u0080\\u00e9\\uffff\\ud83d\\ude00\"",
+      "{\"\\u00e9\": \"\xC3\xA9\", \"\": \"\", \"\\n\": [[], {}, [{}]]}",
+  };
+  TempDir tmp;
+  for (std::size_t i = 0; i < inputs.size(); ++i) write_bytes(tmp / (std::to_string(i) + ".in"), inputs[i]);
+  std::string out;
+  ASSERT_EQ(run_reference("redump " + tmp.path().string(), out), 0) << out;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i]);
+    const std::string name = std::to_string(i);
+    const Json ours = load_json(tmp / (name + ".in"), Json("fallback"));
+    ASSERT_NE(ours, Json("fallback"));
+    save_json(tmp / (name + ".ours.json"), ours);
+    EXPECT_EQ(read_bytes(tmp / (name + ".ours.json")), read_bytes(tmp / (name + ".py.json")));
+  }
+}
+
+// ---- save_json ------------------------------------------------------------------------------
+
+TEST(SaveJson, WritesPureAsciiAndLeavesNoTemporaryFile) {
+  TempDir tmp;
+  const std::string path = tmp / "data.json";
+  EXPECT_EQ(save_json(path, Json(Object{{"name", "\xC3\xA9"}})), path);
+  EXPECT_EQ(read_bytes(path), "{\n  \"name\": \"\\u00e9\"\n}");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+  save_json(path, Json::object());
+  EXPECT_EQ(read_bytes(path), "{}");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST(SaveJson, CreatesMissingFoldersAndReturnsPathUnchanged) {
+  TempDir tmp;
+  const std::string path = tmp / "a/b/./c/data.json";
+  EXPECT_EQ(save_json(path, Json(Array{1})), path);
+  EXPECT_EQ(read_bytes(tmp / "a/b/c/data.json"), "[\n  1\n]");
+}
+
+TEST(SaveJson, BareFileNameIsSavedInCurrentDirectory) {
+  TempDir tmp;
+  const fs::path before = fs::current_path();
+  fs::current_path(tmp.path());
+  std::string returned;
+  try {
+    returned = save_json("data.json", Json(Array{true}));
+  } catch (...) {
+    fs::current_path(before);
+    throw;
+  }
+  fs::current_path(before);
+  EXPECT_EQ(returned, "data.json");
+  EXPECT_EQ(read_bytes(tmp / "data.json"), "[\n  true\n]");
+  EXPECT_FALSE(fs::exists(tmp / "data.json.tmp"));
+}
+
+TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
+  struct Case {
+    const char* name;
+    const char* path;  // inside the temp dir, which holds "data.json" = "old" and "file" = "x"
+    void (*prepare)(const TempDir&);
+    Json data;
+  };
+  const std::vector<Case> cases = {
+      {"temporary file cannot be created", "data.json",
+       [](const TempDir& t) { fs::create_directory(t / "data.json.tmp"); }, Json(Array{1})},
+      {"directory in the target's place", "dir", [](const TempDir& t) { fs::create_directory(t / "dir"); },
+       Json(Array{1})},
+      {"folder path runs through a file", "file/sub/data.json", [](const TempDir&) {}, Json(Array{1})},
+      {"text that is not UTF-8", "data.json", [](const TempDir&) {}, Json(Array{"ok", "bad\xFF"})},
+      {"key that is not UTF-8", "data.json", [](const TempDir&) {}, Json(Object{{"\xC3", 1}})},
+      {"nested too deep", "data.json", [](const TempDir&) {}, nested_arrays(MAX_DEPTH + 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    write_bytes(tmp / "data.json", "old");
+    write_bytes(tmp / "file", "x");
+    c.prepare(tmp);
+    EXPECT_THROW(save_json(tmp / c.path, c.data), std::runtime_error);
+    EXPECT_EQ(read_bytes(tmp / "data.json"), "old");
+    EXPECT_EQ(read_bytes(tmp / "file"), "x");
+    if (!fs::is_directory(tmp / "data.json.tmp")) {
+      EXPECT_FALSE(fs::exists(tmp / "data.json.tmp"));
+    }
+  }
+}
+
+TEST(SaveJson, NestingAsDeepAsAllowedRoundTrips) {
+  TempDir tmp;
+  const Json deep = nested_arrays(MAX_DEPTH);
+  save_json(tmp / "deep.json", deep);
+  EXPECT_EQ(load_json(tmp / "deep.json"), deep);
+}
+
+// ---- against python's json module -------------------------------------------------------------
+
+// Random documents: nested, every kind of text and number python can hold.
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+  Json value(int depth) {
+    if (depth < 5 && chance(0.35)) return chance(0.5) ? array(depth) : object(depth);
+    switch (below(7)) {
+      case 0: return Json();
+      case 1: return Json(chance(0.5));
+      case 2: return Json(whole());
+      case 3: return Json(static_cast<std::uint64_t>(INT64_MAX) + 1 + (rng_() >> 1));
+      case 4:
+      case 5: return Json(real());
+      default: return Json(text());
+    }
+  }
+
+  Json array(int depth) {
+    Json a = Json::array();
+    for (std::size_t n = below(6); n > 0; --n) a.push_back(value(depth + 1));
+    return a;
+  }
+
+  Json object(int depth) {
+    Json o = Json::object();
+    for (std::size_t n = below(6); n > 0; --n) {
+      std::string key = text();
+      while (o.find(key) != nullptr) key += 'k';
+      o.set(key, value(depth + 1));
+    }
+    return o;
+  }
+
+  std::int64_t whole() {
+    const auto bits = static_cast<int>(below(64));  // of magnitude, so every size is as likely
+    const auto magnitude = bits == 0 ? 0 : static_cast<std::int64_t>(rng_() >> (64 - bits));
+    return chance(0.5) ? -magnitude : magnitude;
+  }
+
+  double real() {
+    static const double SPECIAL[] = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 100.0, 1e-4, 1e-5,
+                                     9.999999999999999e-05, 1e16, 9999999999999998.0, 1e15, 1e22,
+                                     123456.789, 5e-324, -5e-324, 2.2250738585072014e-308,
+                                     1.7976931348623157e308, INF, -INF, NAN_, 0.30000000000000004};
+    switch (below(5)) {
+      case 0: return SPECIAL[below(std::size(SPECIAL))];
+      case 1: return std::bit_cast<double>(rng_());                            // any bits, any magnitude
+      case 2: return std::bit_cast<double>(rng_() & 0x800FFFFFFFFFFFFFULL);  // subnormal
+      case 3: return static_cast<double>(whole()) / std::pow(10.0, static_cast<double>(below(20)));
+      default: {
+        const double exp10 = std::uniform_real_distribution<double>(-8.0, 20.0)(rng_);
+        return (chance(0.5) ? -1 : 1) * std::pow(10.0, exp10);
+      }
+    }
+  }
+
+  std::string text() {
+    std::string s;
+    for (std::size_t n = below(10); n > 0; --n) {
+      char32_t c = 0;
+      switch (below(8)) {
+        case 0: c = static_cast<char32_t>(below(0x20)); break;
+        case 1: c = U"\"\\/\x7F\u00A0\u2028\uFEFF\uFFFD"[below(8)]; break;
+        case 2: c = static_cast<char32_t>(0x80 + below(0x780)); break;
+        case 3:
+          do c = static_cast<char32_t>(0x800 + below(0xF800));
+          while (c >= 0xD800 && c <= 0xDFFF);
+          break;
+        case 4: c = static_cast<char32_t>(0x10000 + below(0x100000)); break;
+        default: c = static_cast<char32_t>(0x20 + below(0x5F)); break;
+      }
+      append_utf8(s, c);
+    }
+    return s;
+  }
+
+ private:
+  bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
+  std::mt19937_64 rng_;
+};
+
+// The value in the reference script's line format; reals as their bits, texts as hex bytes.
+void write_tag(std::ostream& out, const Json& v) {
+  const auto hex = [&out](std::string_view s) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    for (unsigned char c : s) out << DIGITS[c >> 4] << DIGITS[c & 0xF];
+  };
+  switch (v.kind()) {
+    case Json::Kind::NUL: out << "n\n"; break;
+    case Json::Kind::BOOL: out << "b " << (v.as_bool() ? 1 : 0) << '\n'; break;
+    case Json::Kind::INT: out << "i " << v.as_int() << '\n'; break;
+    case Json::Kind::UINT: out << "i " << v.as_uint() << '\n'; break;
+    case Json::Kind::REAL: {
+      char bits[17];
+      std::snprintf(bits, sizeof bits, "%016llx",
+                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v.as_real())));
+      out << "r " << bits << '\n';
+      break;
+    }
+    case Json::Kind::TEXT:
+      out << "s ";
+      hex(v.as_text());
+      out << '\n';
+      break;
+    case Json::Kind::ARRAY:
+      out << "a " << v.size() << '\n';
+      for (const Json& e : v.as_array()) write_tag(out, e);
+      break;
+    case Json::Kind::OBJECT:
+      out << "o " << v.size() << '\n';
+      for (const auto& [k, e] : v.as_object()) {
+        out << "s ";
+        hex(k);
+        out << '\n';
+        write_tag(out, e);
+      }
+      break;
+  }
+}
+
+TEST(SaveJson, SameBytesAsPythonAndEachReadsTheOther) {
+  constexpr std::size_t COUNT = 400;
+  Generator gen(20240611);
+  std::vector<Json> docs = {
+      Json::object(),
+      Json::array(),
+      Json(Array{0.0, -0.0, 1.0, 0.1, 1e-05, 1e+16, 0.0001, 9.999999999999999e-05, 9999999999999998.0,
+                 1e-323, 5e-324, 1.7976931348623157e308, NAN_, INF, -INF, -1.5e-300}),
+      Json(Array{INT64_MIN, INT64_MAX, UINT64_MAX, 0, -1}),
+      Json(Object{{"", Json::object()}, {"e", Json::array()}, {"\x7F/\"\\", Json(Array{Json::object()})}}),
+      Json("\xC3\xA9"),
+      Json(nullptr),
+  };
+  std::string controls;
+  for (char c = 0; c < 0x20; ++c) controls += c;
+  docs.push_back(Json(controls + "\x7F"));
+  while (docs.size() < COUNT) docs.push_back(gen.value(0));
+
+  TempDir tmp;
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    const std::string name = std::to_string(i);
+    std::ofstream tag(tmp / (name + ".tag"));
+    write_tag(tag, docs[i]);
+    save_json(tmp / (name + ".ours.json"), docs[i]);
+  }
+  std::string out;
+  EXPECT_EQ(run_reference("write " + tmp.path().string() + " " + std::to_string(docs.size()), out), 0)
+      << out;
+
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    SCOPED_TRACE("document " + std::to_string(i));
+    const std::string ours = read_bytes(tmp / (std::to_string(i) + ".ours.json"));
+    const std::string python = read_bytes(tmp / (std::to_string(i) + ".py.json"));
+    if (ours != python && ++differ <= 3) {
+      EXPECT_EQ(ours, python);
+    }
+    EXPECT_EQ(load_json(tmp / (std::to_string(i) + ".py.json"), Json("fallback")), docs[i]);
+    EXPECT_EQ(load_json(tmp / (std::to_string(i) + ".ours.json"), Json("fallback")), docs[i]);
+  }
+  EXPECT_EQ(differ, 0U) << "documents whose bytes differ from python's";
+}
+
+}  // namespace
+}  // namespace store
