@@ -71,8 +71,11 @@ std::string write_atomic(const std::string& path, std::string_view bytes) {
   TempFile tmp(target_s + ".tmp");
   tmp.fd_ = ::open(tmp.path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (tmp.fd_ < 0) {
+    const int err = errno;
     tmp.done_ = true;  // nothing of ours to remove
-    fail(path, errno);
+    // The folder is fine but something is in the temporary file's way: say so, not "the target is a directory".
+    if (err == EISDIR || err == EEXIST) fail(path + ": cannot create the temporary file " + tmp.path_, err);
+    fail(path, err);
   }
   if (exists && ::fchmod(tmp.fd_, old.st_mode & 07777) != 0) fail(path, errno);
   write_all(tmp.fd_, bytes, path);

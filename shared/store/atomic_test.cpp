@@ -99,7 +99,12 @@ TEST_F(AtomicWrite, AnExistingFileIsIntactWhenTheTemporaryFileCannotBeMade) {
   const fs::path path = dir_ / "plan.txt";
   std::ofstream(path) << "precious";
   fs::create_directories(dir_ / "plan.txt.tmp");  // blocks the temporary file
-  EXPECT_THROW(store::write_atomic(path.string(), "new"), std::runtime_error);
+  try {
+    store::write_atomic(path.string(), "new");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("temporary file"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(slurp(path), "precious");
   EXPECT_TRUE(fs::is_directory(dir_ / "plan.txt.tmp"));
 }
