@@ -2,6 +2,8 @@
 #include "pdfw/pdf.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <system_error>
 
@@ -54,12 +56,56 @@ double factor_of(std::string_view font) {
   return 0.5;
 }
 
+// Reads the character at s[pos], advances past it and says whether it is white space; ASCII
+// is decided without decoding.
+bool white_at(std::string_view s, std::size_t& pos) {
+  const auto byte = static_cast<unsigned char>(s[pos]);
+  if (byte < 0x80) {
+    ++pos;
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+  }
+  return store::is_white_space(store::next_code_point(s, pos));
+}
+
 // The same product, in the same order, as width_of: characters x factor, then x size.
 double estimate(std::size_t chars, double factor, double size) {
   return static_cast<double>(chars) * factor * size;
 }
 
+// printf's %.Nf (N <= 3) for the common case, exact: the candidate from the rounded product is
+// corrected with the product's exact residual, so ties go to even on the double's true value.
+// Returns false when the value is out of range, so the caller uses the general formatter.
+bool fast_fixed(std::string& out, double value, int decimals) {
+  static constexpr double SCALE[] = {1, 10, 100, 1000};
+  const double magnitude = std::fabs(value);
+  const double scale = SCALE[decimals];
+  if (!(magnitude < 1e12)) return false;  // also rejects NaN and infinity
+  const double product = magnitude * scale;
+  const double residual = std::fma(magnitude, scale, -product);  // true product = product + residual
+  const double whole = std::floor(product);
+  const double half = (product - whole) - 0.5;  // exact: both lie on the product's ulp grid
+  auto n = static_cast<std::uint64_t>(whole);
+  if (half > 0 || (half == 0 && (residual > 0 || (residual == 0 && (n & 1))))) ++n;
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  auto count = static_cast<int>(end - digits);
+  if (std::signbit(value)) out.push_back('-');
+  if (count <= decimals) {  // 0.05 -> "0" then "05"
+    out.append("0.");
+    out.append(static_cast<std::size_t>(decimals - count), '0');
+    out.append(digits, end);
+    return true;
+  }
+  out.append(digits, static_cast<std::size_t>(count - decimals));
+  if (decimals > 0) {
+    out.push_back('.');
+    out.append(end - decimals, end);
+  }
+  return true;
+}
+
 void _put_fixed(std::string& out, double value, int decimals) {
+  if (decimals <= 3 && fast_fixed(out, value, decimals)) return;
   // Large enough for the longest fixed rendering of any finite double.
   char buf[352];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
@@ -68,6 +114,18 @@ void _put_fixed(std::string& out, double value, int decimals) {
 }
 
 void _put_general(std::string& out, double value) {
+  // Font sizes are whole or half points; those read the same in %g's six significant digits.
+  if (value > 0 && value < 99999) {
+    const double twice = value * 2;
+    if (twice == std::floor(twice)) {
+      const auto halves = static_cast<unsigned>(twice);
+      char digits[16];
+      char* end = std::to_chars(digits, digits + sizeof digits, halves / 2).ptr;
+      out.append(digits, end);
+      if (halves & 1) out.append(".5");
+      return;
+    }
+  }
   char buf[32];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
   if (ec != std::errc{}) throw std::logic_error("number too long to format");
@@ -100,16 +158,29 @@ double width_of(std::string_view text, std::string_view font, double size) {
   return estimate(store::code_points(text), factor_of(font), size);
 }
 
+namespace {
+
+// True for the bytes that go into a PDF string unchanged: printable ASCII but \ ( ).
+constexpr bool plain_byte(unsigned char b) { return b >= 32 && b <= 126 && b != '\\' && b != '(' && b != ')'; }
+
+}  // namespace
+
 void _esc_into(std::string& out, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // Copy each run of plain bytes in one go: most text is nothing else.
+    std::size_t run = pos;
+    while (run < text.size() && plain_byte(static_cast<unsigned char>(text[run]))) ++run;
+    if (run > pos) {
+      out.append(text.data() + pos, run - pos);
+      pos = run;
+      if (pos == text.size()) break;
+    }
     const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {  // ASCII needs no decoding
+    if (byte < 0x80) {
       ++pos;
       if (byte == '\\' || byte == '(' || byte == ')') {
         out.push_back('\\');
-        out.push_back(static_cast<char>(byte));
-      } else if (byte >= 32 && byte <= 126) {
         out.push_back(static_cast<char>(byte));
       } else if (byte == '\t') {
         out.append("    ");
@@ -240,10 +311,10 @@ double Pdf::paragraph(double x, double y, double max_width, std::string_view s, 
   std::size_t pos = 0;
   while (pos < s.size()) {
     const std::size_t start = pos;
-    if (store::is_white_space(store::next_code_point(s, pos))) continue;
+    if (white_at(s, pos)) continue;
     std::size_t end = pos;
     std::size_t word_chars = 1;
-    while (pos < s.size() && !store::is_white_space(store::next_code_point(s, pos))) {
+    while (pos < s.size() && !white_at(s, pos)) {
       end = pos;
       ++word_chars;
     }

@@ -63,15 +63,22 @@ TEST(PdfOps, FixedPointMatchesPrintf) {
   std::uniform_real_distribution<double> any(-2000, 2000);
   std::vector<double> values = {0.125, 0.375, 2.675, 1.005, 1e-9, -0.004, 841.89 - 60, 595.28 / 3};
   for (int k = -4000; k <= 4000; ++k) values.push_back(k / 1000.0);  // many decimal ties
+  for (int k = -20000; k <= 20000; k += 7) values.push_back(k / 10000.0);
+  for (int k = -300; k <= 300; ++k) values.push_back(k / 256.0);       // exact binary ties
+  for (const double big : {999999999999.995, 1e12, 1e12 + 0.5, 4.5e15, 1e300, -1e300, 5e-324})
+    values.push_back(big);
+  std::uniform_real_distribution<double> wide(-1e13, 1e13);
   for (int i = 0; i < 2000; ++i) values.push_back(any(rng));
+  for (int i = 0; i < 500; ++i) values.push_back(wide(rng));
   for (const double v : values) {
     Pdf pdf(PageSize{100, 0});
     pdf.rect(v, v, 0, 0, {v, 0, 0});
-    char expected[128];
+    char expected[1024];
     std::snprintf(expected, sizeof expected, "%.3f 0.000 0.000 rg %.2f %.2f 0.00 0.00 re f", v, v, 0.0 - v - 0.0);
     EXPECT_EQ(last_line(pdf), expected) << v;
   }
-  for (const double size : {10.0, 9.5, 7.5, 0.1, 123456.0, 1234567.0, 1e-5, 3.14159265}) {
+  for (const double size : {10.0, 9.5, 7.5, 8.5, 17.0, 0.5, 0.1, 99998.5, 99999.0, 123456.0, 1234567.0, 1e-5, 3.14159265,
+                            -2.5, 0.0}) {
     Pdf pdf;
     pdf.text(0, 0, "", "F1", size);
     char expected[64];

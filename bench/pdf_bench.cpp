@@ -1,0 +1,69 @@
+// Cost of laying out and serialising a report, and of serialising large documents.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "pdfw/pdf.h"
+#include "plan/plan.h"
+#include "report/report.h"
+
+namespace {
+
+plan::Plan bec_plan() {
+  return plan::build({{"org", "Acme Ltd"},
+                      {"kind", "bec"},
+                      {"contact", "Dana Reyes"},
+                      {"phone", "+44 20 7946 0000"},
+                      {"email", "security@acme.example"},
+                      {"insurer", "Policy CY-2291"},
+                      {"legal", "Hart & Webb LLP"}});
+}
+
+void layout_and_build(benchmark::State& state) {
+  const plan::Plan plan = bec_plan();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string pdf = report::layout(plan).build();
+    bytes = pdf.size();
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.counters["bytes_per_plan"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(layout_and_build);
+
+// A document of `pages` pages, each filled like a busy report page.
+pdfw::Pdf synthetic(int pages) {
+  pdfw::Pdf pdf;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) pdf.add_page();
+    double y = pdf.header("Incident Response Plan", "Synthetic \u2014 load", "Acme", "2024-05-01");
+    for (int i = 0; i < 12; ++i) {
+      pdf.rect(48, y - 11, pdf.w() - 96, 18, pdfw::NAVY);
+      y = pdf.paragraph(72, y, pdf.w() - 130,
+                        "Capture evidence first, because containment destroys it: memory and disk images where "
+                        "feasible, otherwise at least screen photographs and log exports \u2014 caf\u00E9 \u20AC.",
+                        "F1", 8.5);
+    }
+    pdf.footer();
+  }
+  return pdf;
+}
+
+// Serialisation alone; run at two sizes so the per-page cost can be compared.
+void serialise(benchmark::State& state) {
+  const pdfw::Pdf pdf = synthetic(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = pdf.build();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["ns_per_page"] = benchmark::Counter(static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(serialise)->Arg(200)->Arg(800);
+
+}  // namespace
