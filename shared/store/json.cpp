@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,17 +50,45 @@ bool valid_utf8(std::string_view s) {
 
 // ---- reading ----------------------------------------------------------------------------
 
+// The value of a number RapidJSON has checked for syntax (NaN and Infinity included): whole
+// numbers that fit 64 bits as such, all others as the nearest real. Nothing for a magnitude
+// beyond the largest real.
+std::optional<Json> convert_number(std::string_view t) {
+  const char* const end = t.data() + t.size();
+  if (t.find_first_of(".eEIN") == std::string_view::npos) {
+    if (t.front() == '-') {
+      std::int64_t i = 0;
+      if (auto r = std::from_chars(t.data(), end, i); r.ec == std::errc() && r.ptr == end) return Json(i);
+    } else {
+      std::uint64_t u = 0;
+      if (auto r = std::from_chars(t.data(), end, u); r.ec == std::errc() && r.ptr == end) return Json(u);
+    }
+  }
+  double d = 0;
+  const auto r = std::from_chars(t.data(), end, d);
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars reports underflow too; strtod in the C locale gives the rounded result (a zero).
+    static const locale_t C_LOCALE = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::string copy(t);
+    d = ::strtod_l(copy.c_str(), nullptr, C_LOCALE);
+    if (std::isinf(d)) return std::nullopt;
+  } else if (r.ec != std::errc() || r.ptr != end) {
+    return std::nullopt;
+  }
+  return Json(d);
+}
+
 // Builds a Json from RapidJSON's events without recursion, so depth costs heap, not stack.
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
  public:
   bool Null() { return add(Json()); }
   bool Bool(bool b) { return add(Json(b)); }
-  bool Int(int i) { return add(Json(i)); }
-  bool Uint(unsigned u) { return add(Json(u)); }
-  bool Int64(std::int64_t i) { return add(Json(i)); }
-  bool Uint64(std::uint64_t u) { return add(Json(u)); }
-  bool Double(double d) { return add(Json(d)); }
-  bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not asked for
+  // Numbers come as their text (kParseNumbersAsStringsFlag): RapidJSON's own full-precision
+  // conversion reads out of bounds on long fractions with many leading zeros.
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    const std::optional<Json> number = convert_number(std::string_view(s, n));
+    return number && add(*number);
+  }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     std::string_view text(s, n);
     // Encoding validation covers raw bytes only: an escaped lone low surrogate ("\udc00") comes
@@ -449,7 +479,7 @@ std::optional<Json> parse_json(std::string_view text) {
   // a raw NUL is never valid JSON anyway.
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   constexpr unsigned FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
-                             rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+                             rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
   rapidjson::MemoryStream in(text.data(), text.size());
   rapidjson::Reader reader;
   Builder builder;
