@@ -1,12 +1,12 @@
 // Serialisation: the exact bytes of small documents, and real PDF tools reading what we write.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -124,7 +124,8 @@ TEST(Build, TwoEmptyPagesAreExactly1230Bytes) {
 
 // Returns the text between "stream\n" and "\nendstream" of object `number`, and its /Length.
 std::pair<std::string, long> stream_of(const std::string& bytes, int number) {
-  const std::string head = "\n" + std::to_string(number) + " 0 obj\n<< /Length ";
+  std::string head = "\n";
+  head.append(std::to_string(number)).append(" 0 obj\n<< /Length ");
   const auto at = bytes.find(head);
   if (at == std::string::npos) return {"", -1};
   const long length = std::stol(bytes.substr(at + head.size()));
@@ -159,7 +160,7 @@ TEST(Build, PageCountShapesTheTreeAndTheTable) {
     for (int k = 1; k < pages; ++k) pdf.add_page().text(10, 10, "page " + std::to_string(k));
     const std::string bytes = pdf.build();
     std::string kids;
-    for (int k = 1; k <= pages; ++k) kids += (k > 1 ? " " : "") + std::to_string(6 + 2 * k) + " 0 R";
+    for (int k = 1; k <= pages; ++k) kids.append(k > 1 ? " " : "").append(std::to_string(6 + 2 * k)).append(" 0 R");
     const std::string m = std::to_string(7 + 2 * pages);
     EXPECT_NE(bytes.find("/Kids [" + kids + "] /Count " + std::to_string(pages) + " >>"), std::string::npos);
     EXPECT_NE(bytes.find("\nxref\n0 " + m + "\n0000000000 65535 f \n"), std::string::npos);
@@ -220,8 +221,8 @@ TEST_F(TempDir, SaveWritesTheBuiltBytesAndReturnsThePath) {
   pdf.text(48, 100, "saved");
   const std::string path = (dir / "out.pdf").string();
   EXPECT_EQ(pdf.save(path), path);
-  std::ifstream in(path, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string written(fs::file_size(path), '\0');
+  std::ifstream(path, std::ios::binary).read(written.data(), static_cast<std::streamsize>(written.size()));
   EXPECT_EQ(written, pdf.build());
 }
 
