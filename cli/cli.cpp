@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "report/report.h"
 #include "store/store.h"
 
 namespace cli {
@@ -62,8 +63,47 @@ std::string kinds_listing() {
 }
 
 Output text_output(std::string path) {
-  return {std::move(path), [](const plan::Plan& p) { return store::native_line_ends(plan::as_text(p)); },
+  return {std::move(path),
+          [](const plan::Plan& p, const std::string& to) {
+            store::write_atomic(to, store::native_line_ends(plan::as_text(p)));
+          },
           [](const plan::Plan& p) { return plan::as_text(p) + "\n"; }};
+}
+
+Output pdf_output(std::string path) {
+  return {std::move(path), [](const plan::Plan& p, const std::string& to) { report::layout(p).save(to); },
+          [](const plan::Plan& p) { return report::layout(p).build(); }};
+}
+
+Output json_output(std::string path) {
+  return {std::move(path), [](const plan::Plan& p, const std::string& to) { store::save_json(to, plan_json(p)); },
+          [](const plan::Plan& p) { return store::dump_json(plan_json(p)) + "\n"; }};
+}
+
+store::Json plan_json(const plan::Plan& plan) {
+  const auto texts = [](const std::vector<std::string>& list) {
+    store::Json::Array a;
+    a.reserve(list.size());
+    for (const std::string& s : list) a.emplace_back(s);
+    return store::Json(std::move(a));
+  };
+  store::Json::Array sections;
+  for (const plan::PlanSection& s : plan.sections)
+    sections.push_back(store::Json::Object{{"phase", s.phase}, {"steps", texts(s.steps)}});
+  store::Json::Array contacts;
+  for (const plan::PlanContact& c : plan.contacts)
+    contacts.push_back(store::Json::Object{{"label", c.label}, {"value", c.value}});
+  return store::Json::Object{
+      {"title", plan.title},
+      {"kind", plan.kind},
+      {"kind_label", plan.kind_label},
+      {"org", plan.org},
+      {"written", plan.written},
+      {"sections", std::move(sections)},
+      {"contacts", std::move(contacts)},
+      {"decisions", texts(plan.decisions)},
+      {"note", plan.note},
+  };
 }
 
 int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out, std::ostream& err) {
@@ -73,7 +113,7 @@ int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, st
         out << output.console(plan) << std::flush;
         if (!out) throw std::runtime_error("standard output: write failed");
       } else {
-        store::write_atomic(output.path, output.file(plan));
+        output.save(plan, output.path);
       }
     } catch (const std::exception& e) {
       err << "Could not save: " << e.what() << '\n';

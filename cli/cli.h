@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plan/plan.h"
+#include "store/json.h"
 
 namespace cli {
 
@@ -44,16 +45,27 @@ inline constexpr std::string_view STDOUT_PATH = "-";
 
 // One rendering of the plan and where it goes.
 struct Output {
-  std::string path;                                       // a file, or STDOUT_PATH
-  std::function<std::string(const plan::Plan&)> file;     // the bytes a file holds
-  std::function<std::string(const plan::Plan&)> console;  // the bytes printed on standard output
+  std::string path;                                                  // a file, or STDOUT_PATH
+  std::function<void(const plan::Plan&, const std::string& path)> save;  // writes the file; throws on failure
+  std::function<std::string(const plan::Plan&)> console;             // the bytes printed on standard output
 };
 
 // Returns the plain-text output to `path`: a file holds the rendering alone with the platform's
 // line ends; standard output gets the rendering and one line feed.
 Output text_output(std::string path);
 
-// Writes every output in order through store::write_atomic (or to `out` for STDOUT_PATH) and
+// Returns the PDF report output to `path` (the A4 report of the window's "Save as PDF").
+Output pdf_output(std::string path);
+
+// Returns the JSON output to `path`: the plan's fields in order, written by store::save_json;
+// standard output gets the same text and one line feed.
+Output json_output(std::string path);
+
+// Returns the plan as a JSON object with its fields in order (title, kind, kind_label, org,
+// written, sections as {phase, steps}, contacts as {label, value}, decisions, note).
+store::Json plan_json(const plan::Plan& plan);
+
+// Writes every output in order with its `save` (or to `out` for STDOUT_PATH) and
 // returns 0. At the first failure it writes "Could not save: <reason>" on `err`, writes nothing
 // further and returns 1.
 int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out, std::ostream& err);

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,82 @@ TEST(WriteOutputs, StopsAtTheFirstFailure) {
   EXPECT_EQ(err.str().rfind("Could not save: " + (dir / "no" / "second.txt").string(), 0), 0u) << err.str();
   EXPECT_EQ(out.str(), "");
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a shell command line and returns its exit status and standard output.
+std::pair<int, std::string> shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return {-1, ""};
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int raw = ::pclose(p);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
+}
+
+TEST_F(CliProcess, PdfAndTextTogetherWriteBothAndThePdfIsValid) {
+  const fs::path pdf = dir_ / "plan.pdf", txt = dir_ / "plan.txt";
+  auto args = as_options(FIVE_CONTACTS);
+  args.insert(args.end(), {"--text", txt.string(), "--pdf", pdf.string()});
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");  // files were asked for, so nothing is printed
+  EXPECT_EQ(read_bytes(txt), plan::as_text(plan::build(FIVE_CONTACTS)));
+  const auto [check, check_out] = shell("qpdf --check " + quoted(pdf.string()) + " 2>&1");
+  EXPECT_EQ(check, 0) << check_out;
+  const auto [status, text] = shell("pdftotext -enc UTF-8 " + quoted(pdf.string()) + " - 2>&1");
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("B\u00E4ckerei M\u00FCller GmbH"), std::string::npos) << text;
+  EXPECT_NE(text.find("Jana Novak"), std::string::npos);
+}
+
+TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
+  const fs::path json = dir_ / "sub" / "plan.json";
+  auto args = as_options(FIVE_CONTACTS);
+  args.insert(args.end(), {"--json", json.string()});
+  ASSERT_EQ(run(args).status, 0);
+  const std::string bytes = read_bytes(json);
+  for (unsigned char c : bytes) ASSERT_LT(c, 128u);
+  // python3 reads it back in document order and writes exactly the same text again.
+  const std::string script =
+      "import json,sys\n"
+      "raw=open(sys.argv[1],encoding='utf-8').read()\n"
+      "d=json.loads(raw)\n"
+      "assert list(d)==['title','kind','kind_label','org','written','sections','contacts','decisions','note'],list(d)\n"
+      "assert [list(s) for s in d['sections']]==[['phase','steps']]*5\n"
+      "assert [list(c) for c in d['contacts']]==[['label','value']]*5\n"
+      "assert d['org']=='B\\u00e4ckerei M\\u00fcller GmbH' and d['written']=='2024-06-30', d['org']\n"
+      "assert d['contacts'][0]=={'label':'Incident lead','value':'Jana Novak (operations)'}\n"
+      "assert sum(len(s['steps']) for s in d['sections'])==25\n"
+      "assert json.dumps(d,indent=2)==raw\n"
+      "print('ok')\n";
+  const fs::path py = dir_ / "check.py";
+  write_bytes(py, script);
+  const auto [status, out] = shell("python3 " + quoted(py.string()) + " " + quoted(json.string()) + " 2>&1");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "ok\n");
+
+  const Outcome printed = run({"--kind", "bec", "--json", "-"});
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.out.rfind("{\n  \"title\": \"Incident response plan \\u2014 Your organisation\",\n", 0), 0u)
+      << printed.out;
+  EXPECT_EQ(printed.out.back(), '\n');
+}
+
+TEST_F(CliProcess, FailedPdfSaveKeepsTheOldFile) {
+  const fs::path kept = dir_ / "kept.pdf";
+  write_bytes(kept, "old pdf");
+  fs::create_directory(dir_ / "kept.pdf.tmp");
+  for (const fs::path& target : {kept, dir_ / "missing" / "plan.pdf"}) {
+    const Outcome r = run({"--pdf", target.string()});
+    EXPECT_EQ(r.status, 1) << target;
+    EXPECT_EQ(r.err.rfind("Could not save: ", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(read_bytes(kept), "old pdf");
 }
 
 }  // namespace

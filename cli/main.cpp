@@ -16,7 +16,7 @@ constexpr int USAGE = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Builds an incident response plan and prints it, or saves it with --text.", "calmstead-cli"};
+  CLI::App app{"Builds an incident response plan and prints it, or saves it with --text, --pdf or --json.", "calmstead-cli"};
   app.set_version_flag("--version", std::string(store::VERSION));
 
   std::map<std::string, std::string> values;
@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
   CLI::Option* text =
       app.add_option("--text", text_path, "Write the plan as UTF-8 text to PATH (\"-\": standard output)")
           ->type_name("PATH");
+  std::string pdf_path;
+  CLI::Option* pdf =
+      app.add_option("--pdf", pdf_path, "Write the plan as an A4 PDF report to PATH")->type_name("PATH");
+  std::string json_path;
+  CLI::Option* json =
+      app.add_option("--json", json_path, "Write the plan as JSON to PATH (\"-\": standard output)")->type_name("PATH");
   bool list_kinds = false;
   app.add_flag("--list-kinds", list_kinds, "Print the incident type keys and labels, one per line");
 
@@ -59,8 +65,12 @@ int main(int argc, char** argv) {
     return USAGE;
   }
 
-  std::vector<cli::Output> outputs;
+  // Files are written in this order; without any, the text goes to standard output.
   // An empty PATH is passed on, so that it fails as a save rather than printing.
-  outputs.push_back(cli::text_output(text->count() > 0 ? text_path : std::string(cli::STDOUT_PATH)));
+  std::vector<cli::Output> outputs;
+  if (text->count() > 0) outputs.push_back(cli::text_output(text_path));
+  if (pdf->count() > 0) outputs.push_back(cli::pdf_output(pdf_path));
+  if (json->count() > 0) outputs.push_back(cli::json_output(json_path));
+  if (outputs.empty()) outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
   return cli::write_outputs(plan::build(details), outputs, std::cout, std::cerr);
 }
