@@ -86,21 +86,18 @@ bool fast_fixed(std::string& out, double value, int decimals) {
   const double half = (product - whole) - 0.5;  // exact: both lie on the product's ulp grid
   auto n = static_cast<std::uint64_t>(whole);
   if (half > 0 || (half == 0 && (residual > 0 || (residual == 0 && (n & 1))))) ++n;
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  auto count = static_cast<int>(end - digits);
-  if (std::signbit(value)) out.push_back('-');
-  if (count <= decimals) {  // 0.05 -> "0" then "05"
-    out.append("0.");
-    out.append(static_cast<std::size_t>(decimals - count), '0');
-    out.append(digits, end);
-    return true;
-  }
-  out.append(digits, static_cast<std::size_t>(count - decimals));
-  if (decimals > 0) {
-    out.push_back('.');
-    out.append(end - decimals, end);
-  }
+  // Digits are written right to left into one buffer and appended once.
+  char buf[32];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (std::signbit(value)) *--p = '-';
+  out.append(p, end);
   return true;
 }
 
@@ -376,7 +373,8 @@ std::string Pdf::build() const {
   std::size_t stream_bytes = 0;
   for (const Page& page : _pages) stream_bytes += page._data.size();
   std::string out;
-  out.reserve(1024 + stream_bytes + page_count * (fonts.size() + 200));
+  // Per page: the page object with its fonts, the stream framing and two cross-reference entries.
+  out.reserve(1024 + stream_bytes + page_count * (fonts.size() + 320));
 
   std::vector<std::size_t> offsets(objects + 1, 0);
   auto open = [&](std::size_t number) {
