@@ -79,7 +79,7 @@ std::optional<Json> convert_number(std::string_view t) {
 }
 
 // Builds a Json from RapidJSON's events without recursion, so depth costs heap, not stack.
-class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+class DocumentBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentBuilder> {
  public:
   bool Null() { return add(Json()); }
   bool Bool(bool b) { return add(Json(b)); }
@@ -343,11 +343,6 @@ void make_directories(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
-  // create_directories accepts an existing directory but, in some library versions, also
-  // reports nothing for a file in the way.
-  if (!fs::is_directory(dir, ec)) {
-    throw std::runtime_error(dir.string() + ": " + std::generic_category().message(ENOTDIR));
-  }
 }
 
 std::string home_directory() {
@@ -482,7 +477,7 @@ std::optional<Json> parse_json(std::string_view text) {
                              rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
   rapidjson::MemoryStream in(text.data(), text.size());
   rapidjson::Reader reader;
-  Builder builder;
+  DocumentBuilder builder;
   if (reader.Parse<FLAGS>(in, builder).IsError()) return std::nullopt;
   return builder.take();
 }

@@ -167,6 +167,47 @@ TEST(StoreDirectory, FailureToCreateNamesTheDirectory) {
   EXPECT_EQ(read_bytes(tmp / "root/Olvane"), "in the way");
 }
 
+// ---- the value type ----------------------------------------------------------------------------
+
+// Equality decides whether a round trip kept the document, so it must see what a file would.
+TEST(JsonValue, EqualityMeansTheSameDocument) {
+  struct Case {
+    const char* name;
+    Json a, b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {"NaN equals NaN", Json(NAN_), Json(-NAN_), true},
+      {"minus zero is not zero", Json(-0.0), Json(0.0), false},
+      {"whole number is not a real", Json(1), Json(1.0), false},
+      {"unsigned within signed range", Json(5U), Json(5), true},
+      {"true is not one", Json(true), Json(1), false},
+      {"member order counts", Json(Object{{"a", 1}, {"b", 2}}), Json(Object{{"b", 2}, {"a", 1}}), false},
+      {"nested NaN", Json(Object{{"x", Json(Array{NAN_})}}), Json(Object{{"x", Json(Array{NAN_})}}), true},
+      {"null is not an empty object", Json(), Json::object(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.a == c.b, c.equal);
+  }
+}
+
+TEST(JsonValue, AccessorsRefuseOtherKinds) {
+  EXPECT_THROW((void)Json("7").as_int(), std::runtime_error);
+  EXPECT_THROW((void)Json(UINT64_MAX).as_int(), std::runtime_error);
+  EXPECT_THROW((void)Json(-1).as_uint(), std::runtime_error);
+  EXPECT_THROW((void)Json(1).as_text(), std::runtime_error);
+  EXPECT_THROW(Json(Array{}).set("a", 1), std::runtime_error);
+  EXPECT_THROW(Json::object().push_back(1), std::runtime_error);
+  EXPECT_EQ(Json(3).as_real(), 3.0);
+  EXPECT_EQ(Json(Array{1}).find("a"), nullptr);
+  try {
+    (void)Json(1.5).as_text();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "JSON value is a real number, not a text");
+  }
+}
+
 // ---- load_json ------------------------------------------------------------------------------
 
 TEST(LoadJson, FallsBackWhenNoSingleValidDocument) {
@@ -347,16 +388,20 @@ TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
     const char* path;  // inside the temp dir, which holds "data.json" = "old" and "file" = "x"
     void (*prepare)(const TempDir&);
     Json data;
+    const char* reason;  // part of the message
   };
+  const auto nothing = [](const TempDir&) {};
   const std::vector<Case> cases = {
       {"temporary file cannot be created", "data.json",
-       [](const TempDir& t) { fs::create_directory(t / "data.json.tmp"); }, Json(Array{1})},
+       [](const TempDir& t) { fs::create_directory(t / "data.json.tmp"); }, Json(Array{1}),
+       "Is a directory"},
       {"directory in the target's place", "dir", [](const TempDir& t) { fs::create_directory(t / "dir"); },
-       Json(Array{1})},
-      {"folder path runs through a file", "file/sub/data.json", [](const TempDir&) {}, Json(Array{1})},
-      {"text that is not UTF-8", "data.json", [](const TempDir&) {}, Json(Array{"ok", "bad\xFF"})},
-      {"key that is not UTF-8", "data.json", [](const TempDir&) {}, Json(Object{{"\xC3", 1}})},
-      {"nested too deep", "data.json", [](const TempDir&) {}, nested_arrays(MAX_DEPTH + 1)},
+       Json(Array{1}), "dir: Is a directory"},
+      {"folder path runs through a file", "file/sub/data.json", nothing, Json(Array{1}),
+       "file/sub: Not a directory"},
+      {"text that is not UTF-8", "data.json", nothing, Json(Array{"ok", "bad\xFF"}), "not valid UTF-8"},
+      {"key that is not UTF-8", "data.json", nothing, Json(Object{{"\xC3", 1}}), "not valid UTF-8"},
+      {"nested too deep", "data.json", nothing, nested_arrays(MAX_DEPTH + 1), "nested deeper than 512"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,7 +409,12 @@ TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
     write_bytes(tmp / "data.json", "old");
     write_bytes(tmp / "file", "x");
     c.prepare(tmp);
-    EXPECT_THROW(save_json(tmp / c.path, c.data), std::runtime_error);
+    try {
+      save_json(tmp / c.path, c.data);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
     EXPECT_EQ(read_bytes(tmp / "data.json"), "old");
     EXPECT_EQ(read_bytes(tmp / "file"), "x");
     if (!fs::is_directory(tmp / "data.json.tmp")) {
