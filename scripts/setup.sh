@@ -3,7 +3,7 @@
 
 CALMSTEAD_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libcli11-dev fonts-dejavu-core)
-CALMSTEAD_TEST_PACKAGES=(qpdf poppler-utils python3)
+CALMSTEAD_TEST_PACKAGES=(qpdf poppler-utils python3 locales)
 CALMSTEAD_RUN_PACKAGES=(xdg-utils)
 
 calmstead_missing() {
