@@ -1,0 +1,228 @@
+// The main window: title strip, tagline, body, foot; status messages; background work.
+#include "ui/internal.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+#include <stdexcept>
+#include <thread>
+
+namespace ui {
+
+namespace {
+
+constexpr int MIN_WIDTH = 880;
+constexpr int MIN_HEIGHT = 600;
+constexpr int SIDE = 22;
+constexpr int BADGE_GAP = 14;
+
+// The top-level window; tells the App when a close has been accepted.
+class _Root : public QWidget {
+ public:
+  std::function<void()> on_close;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && on_close) on_close();
+  }
+};
+
+// The foot's two labels: the status line gets its full width first and the link, at the right end,
+// what is left, so a long message hides the link and is cut at the right, never at its start.
+class _FootLayout : public QLayout {
+ public:
+  ~_FootLayout() override {
+    while (QLayoutItem* item = _FootLayout::takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { _items.append(item); }
+  int count() const override { return static_cast<int>(_items.size()); }
+  QLayoutItem* itemAt(int index) const override { return _items.value(index); }
+  QLayoutItem* takeAt(int index) override {
+    return index >= 0 && index < _items.size() ? _items.takeAt(index) : nullptr;
+  }
+  QSize sizeHint() const override {
+    QSize size;
+    for (const QLayoutItem* item : _items) {
+      size.setWidth(size.width() + item->sizeHint().width());
+      size.setHeight(std::max(size.height(), item->sizeHint().height()));
+    }
+    return size.grownBy(contentsMargins());
+  }
+  QSize minimumSize() const override {
+    return QSize(contentsMargins().left() + contentsMargins().right(), sizeHint().height());
+  }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    if (_items.size() != 2) return;
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    const int first = std::min(_items[0]->sizeHint().width(), area.width());
+    const int second = std::min(_items[1]->sizeHint().width(), area.width() - first);
+    _items[0]->setGeometry(QRect(area.left(), area.top(), area.width() - second, area.height()));
+    _items[1]->setGeometry(QRect(area.right() + 1 - second, area.top(), second, area.height()));
+  }
+
+ private:
+  QList<QLayoutItem*> _items;
+};
+
+// The website link: a left press opens the maker's site, without waiting and without a report.
+class _Link : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) QDesktopServices::openUrl(QUrl(_qstring(theme::SITE)));
+    QLabel::mousePressEvent(event);
+  }
+};
+
+QLabel* _text(QLabel* l, const char* name, theme::ThemeColour colour, const theme::FontSpec& font) {
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setFont(qfont(font));
+  _paint(l, qcolor(colour), qcolor(theme::GROUND));
+  return l;
+}
+
+}  // namespace
+
+App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    throw std::logic_error("The window needs a QApplication: create one before ui::App");
+
+  auto* window = new _Root;
+  root = window;
+  _guard = root;
+  root->setObjectName(QStringLiteral("root"));
+  const QString caption = _qstring(theme::MAKER) + QLatin1Char(' ') + title;
+  root->setWindowTitle(caption);
+  _paint(root, qcolor(theme::INK), qcolor(theme::GROUND));
+  root->resize(width, height);
+  root->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+  if (const QIcon image(resource(icon)); !image.isNull()) root->setWindowIcon(image);
+
+  auto* column = new QVBoxLayout(root);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* strip = new QWidget(root);
+  strip->setObjectName(QStringLiteral("title_strip"));
+  auto* strip_row = new QHBoxLayout(strip);
+  strip_row->setContentsMargins(SIDE, 16, SIDE, 6);
+  strip_row->setSpacing(0);
+  strip_row->addWidget(_text(new QLabel(caption, strip), "title", theme::INK, theme::FONT_H));
+  strip_row->addStretch(1);
+  head_right = new QWidget(strip);
+  head_right->setObjectName(QStringLiteral("head_right"));
+  auto* badges = new QHBoxLayout(head_right);
+  badges->setContentsMargins(0, 0, 0, 0);
+  badges->setSpacing(0);
+  strip_row->addWidget(head_right);
+  column->addWidget(strip);
+
+  auto* line = _text(new QLabel(tagline, root), "tagline", theme::INK_3, theme::FONT_SUB);
+  _place(column, line, QMargins(SIDE, 0, SIDE, 10));
+
+  body = new QWidget(root);
+  body->setObjectName(QStringLiteral("body"));
+  body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  _place(column, body, QMargins(SIDE, 0, SIDE, 0), 1);
+
+  auto* foot = new QWidget(root);
+  foot->setObjectName(QStringLiteral("foot"));
+  auto* foot_row = new _FootLayout;
+  foot_row->setContentsMargins(SIDE, 6, SIDE, 12);
+  foot->setLayout(foot_row);
+  status = _text(new QLabel(foot), "status", theme::INK_3, theme::MONO);
+  status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  foot_row->addWidget(status);
+  auto* link = _text(new _Link(_qstring(theme::DOMAIN), foot), "link", theme::CYAN, theme::MONO);
+  link->setCursor(Qt::PointingHandCursor);
+  foot_row->addWidget(link);
+  column->addWidget(foot);
+
+  _handback = new QObject(root);
+  window->on_close = [this] { _closed_now(); };
+  root->show();
+}
+
+App::~App() { delete _guard.data(); }
+
+void App::say(const QString& text, theme::ThemeColour colour) {
+  const QColor ink = qcolor(colour.empty() ? theme::INK_3 : colour);
+  status->setText(text);
+  _paint(status, ink, qcolor(theme::GROUND));
+  // Only layout and painting: a queued hand-back of `work` must not run in the middle of the caller.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  root->repaint();
+}
+
+void App::badge(const QString& text, theme::ThemeColour colour) {
+  auto* l = _text(new QLabel(text, head_right), "badge", colour, theme::MONO);
+  auto* row = static_cast<QHBoxLayout*>(head_right->layout());
+  row->addSpacing(BADGE_GAP);
+  row->addWidget(l);
+}
+
+void App::_work(std::function<std::any()> fn, Done done, QPushButton* button, const QString& busy_label) {
+  // The worker holds only weak references, and only the UI thread reads them: a window or button
+  // destroyed meanwhile is never touched.
+  QPointer<QObject> context(_handback);
+  QPointer<QPushButton> target(button);
+  const QString caption = button ? button->text() : QString();
+  std::thread([fn = std::move(fn), done = std::move(done), context, target, caption]() mutable {
+    std::any result;
+    std::exception_ptr error;
+    try {
+      result = fn();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(
+        app,
+        [done = std::move(done), context, target, caption, result = std::move(result), error]() mutable {
+          if (context.isNull()) return;
+          if (!target.isNull()) {
+            target->setEnabled(true);
+            target->setText(caption);
+          }
+          if (done) _guarded([&] { done(std::move(result), error); }, "background work's hand-back");
+        },
+        Qt::QueuedConnection);
+  }).detach();
+  if (button) {
+    button->setEnabled(false);
+    button->setText(busy_label);
+  }
+}
+
+void App::_closed_now() {
+  delete _handback;  // drops every hand-back still on its way
+  _handback = new QObject(root);
+  if (_loop) _loop->quit();
+}
+
+void App::run() {
+  if (_guard.isNull() || !root->isVisible()) return;
+  QEventLoop loop;
+  _loop = &loop;
+  QObject::connect(root, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
+  _loop = nullptr;
+}
+
+}  // namespace ui

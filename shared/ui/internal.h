@@ -1,0 +1,45 @@
+// Helpers the window shell and the widget kit share; not part of the module's interface.
+#pragma once
+
+#include "ui/ui.h"
+
+#include <QMargins>
+
+#include <functional>
+#include <string_view>
+
+class QBoxLayout;
+
+namespace ui {
+
+// Returns `s` (UTF-8) as a QString.
+QString _qstring(std::string_view s);
+
+// Gives `w` the text colour `fg` and fills its background with `bg`.
+void _paint(QWidget* w, const QColor& fg, const QColor& bg);
+
+// Returns the background colour `w` has now.
+QColor _background_of(QWidget* w);
+
+// Throws std::invalid_argument naming `factory` when `parent` is null.
+void _need(const QWidget* parent, const char* factory);
+
+// Returns the box layout of `parent`, making a vertical one without margins or spacing when it has
+// none. Throws std::invalid_argument when its layout is another kind, or, with `vertical`, runs
+// other than top to bottom.
+QBoxLayout* _stack_of(QWidget* parent, bool vertical);
+
+// Adds `w` at the end of `box` with `margins` of empty space around it.
+void _place(QBoxLayout* box, QWidget* w, const QMargins& margins, int stretch = 0);
+
+// Returns the style of the kit's vertical scroll bars: a CARD slider on a GROUND trough, flat.
+QString _bar_style();
+
+// Scrolls `bar` by minus `angle_delta_y` / 120 steps, truncated toward zero; returns the steps.
+int _scroll_units(QScrollBar* bar, int angle_delta_y);
+
+// Calls `fn`; a failure it throws is written to Qt's warning log instead of unwinding through the
+// event loop, which Qt does not support. `what` names the callback in the message.
+void _guarded(const std::function<void()>& fn, const char* what) noexcept;
+
+}  // namespace ui

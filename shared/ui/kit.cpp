@@ -1,0 +1,441 @@
+// The widget kit: styled factories, the result row and the dialogs.
+#include "ui/internal.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+
+namespace {
+
+// The only colours the kit writes out: a danger button's background and light captions.
+constexpr theme::ThemeColour WHITE = "#FFFFFF";
+constexpr theme::ThemeColour DARK_RED = "#7A2020";
+
+constexpr int WRAP_WIDTH = 760;
+constexpr int EVIDENCE_LIMIT = 400;
+
+QString _hex(theme::ThemeColour c) { return _qstring(c); }
+
+// A one-line entry whose preferred width is a number of average characters of its font.
+class _Entry : public QLineEdit {
+ public:
+  _Entry(QWidget* parent, int chars) : QLineEdit(parent), _chars(chars) {}
+  QSize sizeHint() const override {
+    const QSize base = QLineEdit::sizeHint();  // sized by Qt for 17 'x'
+    const QFontMetrics fm(font());
+    return {base.width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) + _chars * fm.averageCharWidth(),
+            base.height()};
+  }
+
+ private:
+  int _chars;
+};
+
+// A text area whose preferred height is a number of lines of its font.
+class _TextArea : public QPlainTextEdit {
+ public:
+  static constexpr int PAD_X = 10;
+  static constexpr int PAD_Y = 8;
+  _TextArea(QWidget* parent, int lines) : QPlainTextEdit(parent), _lines(lines) {}
+  QSize sizeHint() const override {
+    return {QPlainTextEdit::sizeHint().width(), _lines * QFontMetrics(font()).lineSpacing() + 2 * PAD_Y};
+  }
+
+ private:
+  int _lines;
+};
+
+// A label whose lines break between words (inside a word only when it alone is too long) at
+// WRAP_WIDTH, or at its own width when that is less.
+class _Wrapped : public QLabel {
+ public:
+  using QLabel::QLabel;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QMargins m = contentsMargins();
+    return _lay(width - m.left() - m.right(), nullptr) + m.top() + m.bottom();
+  }
+  QSize sizeHint() const override {
+    int natural = 0;
+    const QMargins m = contentsMargins();
+    const int height = _lay(WRAP_WIDTH, &natural);
+    return {natural + m.left() + m.right(), height + m.top() + m.bottom()};
+  }
+  QSize minimumSizeHint() const override {
+    const QMargins m = contentsMargins();
+    return {m.left() + m.right(), QFontMetrics(font()).height() + m.top() + m.bottom()};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    QTextLayout layout;
+    _lay(contentsRect().width(), nullptr, &layout);
+    layout.draw(&painter, contentsRect().topLeft());
+  }
+
+ private:
+  // Lays the text out at `width` (capped at WRAP_WIDTH); returns its height, and its widest line.
+  int _lay(int width, int* natural, QTextLayout* into = nullptr) const {
+    QTextLayout local;
+    QTextLayout& layout = into ? *into : local;
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(shown);
+    layout.setFont(font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal line_width = std::max(1, std::min(width, WRAP_WIDTH));
+    const qreal spacing = QFontMetricsF(font()).lineSpacing();
+    qreal y = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(line_width);
+      line.setPosition(QPointF(0, y));
+      y += spacing;
+      widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    if (natural) *natural = static_cast<int>(std::ceil(widest));
+    return std::max(static_cast<int>(std::ceil(y)), QFontMetrics(font()).height());
+  }
+};
+
+QString _entry_style(const QString& show, int pad_y) {
+  QString style = QStringLiteral(
+                      "QLineEdit { background-color: %1; color: %2; border: 1px solid %3;"
+                      " padding-top: %4px; padding-bottom: %4px;")
+                      .arg(_hex(theme::CARD_2), _hex(theme::INK), _hex(theme::LINE))
+                      .arg(pad_y);
+  if (!show.isEmpty()) {
+    const char32_t mask = show.toUcs4().value(0);
+    if (mask <= 0xFFFF) style += QStringLiteral(" lineedit-password-character: %1;").arg(static_cast<uint>(mask));
+  }
+  // The focus ring keeps the toolkit's own colour.
+  return style + QStringLiteral(" } QLineEdit:focus { border-color: palette(highlight); }");
+}
+
+_Entry* _make_entry(QWidget* parent, int width, const QString& show, int pad_y) {
+  auto* e = new _Entry(parent, width);
+  e->setObjectName(QStringLiteral("entry"));
+  e->setFont(qfont(theme::MONO));
+  e->setStyleSheet(_entry_style(show, pad_y));
+  if (!show.isEmpty()) e->setEchoMode(QLineEdit::Password);
+  return e;
+}
+
+QLabel* _row_label(QLabel* l, const char* name, const QColor& ink, const theme::FontSpec& font) {
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setFont(qfont(font));
+  _paint(l, ink, qcolor(theme::CARD));
+  return l;
+}
+
+// Returns the first `limit` code points of `s`.
+QString _first_code_points(const QString& s, int limit) {
+  qsizetype end = 0;
+  for (int n = 0; end < s.size() && n < limit; ++n)
+    end += (s[end].isHighSurrogate() && end + 1 < s.size() && s[end + 1].isLowSurrogate()) ? 2 : 1;
+  return s.left(end);
+}
+
+}  // namespace
+
+// ---- Shared helpers -----------------------------------------------------------------------
+
+void _paint(QWidget* w, const QColor& fg, const QColor& bg) {
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::WindowText, fg);
+  palette.setColor(QPalette::Window, bg);
+  w->setPalette(palette);
+  w->setAutoFillBackground(true);
+}
+
+QColor _background_of(QWidget* w) {
+  w->ensurePolished();
+  return w->palette().color(w->backgroundRole());
+}
+
+void _need(const QWidget* parent, const char* factory) {
+  if (parent == nullptr) throw std::invalid_argument(std::string(factory) + " needs a parent widget");
+}
+
+QBoxLayout* _stack_of(QWidget* parent, bool vertical) {
+  QLayout* layout = parent->layout();
+  if (layout == nullptr) {
+    auto* column = new QVBoxLayout(parent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+  }
+  auto* box = qobject_cast<QBoxLayout*>(layout);
+  if (box == nullptr || (vertical && box->direction() != QBoxLayout::TopToBottom))
+    throw std::invalid_argument("The parent widget's layout must be a top-to-bottom QVBoxLayout to stack widgets in");
+  return box;
+}
+
+void _place(QBoxLayout* box, QWidget* w, const QMargins& margins, int stretch) {
+  if (margins.isNull()) {
+    box->addWidget(w, stretch);
+    return;
+  }
+  auto* frame = new QVBoxLayout;
+  frame->setContentsMargins(margins);
+  frame->setSpacing(0);
+  frame->addWidget(w);
+  box->addLayout(frame, stretch);
+}
+
+QString _bar_style() {
+  return QStringLiteral(
+             "QScrollBar:vertical { background: %1; border: none; width: 12px; margin: 0; }"
+             " QScrollBar::handle:vertical { background: %2; border: none; min-height: 24px; }"
+             " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+             " { height: 0; border: none; background: none; }"
+             " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+      .arg(_hex(theme::GROUND), _hex(theme::CARD));
+}
+
+void _guarded(const std::function<void()>& fn, const char* what) noexcept {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    qWarning("Unhandled failure in the %s: %s", what, e.what());
+  } catch (...) {
+    qWarning("Unhandled failure in the %s", what);
+  }
+}
+
+// ---- Factories ----------------------------------------------------------------------------
+
+QFrame* card(QWidget* parent) {
+  _need(parent, "card");
+  auto* f = new QFrame(parent);
+  f->setObjectName(QStringLiteral("card"));
+  // The palette tells widgets made on the card its colour; the style sheet paints it.
+  QPalette palette = f->palette();
+  palette.setColor(QPalette::Window, qcolor(theme::CARD));
+  f->setPalette(palette);
+  f->setStyleSheet(QStringLiteral("QFrame#card { background-color: %1; border: 1px solid %2; }")
+                       .arg(_hex(theme::CARD), _hex(theme::LINE)));
+  f->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  return f;
+}
+
+QLabel* heading(QWidget* parent, const QString& text, int size) {
+  _need(parent, "heading");
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QStringLiteral("heading"));
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setFont(qfont({theme::UI_FAMILY, size, true}));
+  _paint(l, qcolor(theme::INK), _background_of(parent));
+  return l;
+}
+
+QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
+  _need(parent, "label");
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QStringLiteral("label"));
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setFont(qfont(font.family.empty() ? theme::FONT : font));
+  _paint(l, qcolor(colour.empty() ? theme::INK_2 : colour), _background_of(parent));
+  return l;
+}
+
+QLineEdit* entry(QWidget* parent, int width, const QString& show) {
+  _need(parent, "entry");
+  return _make_entry(parent, width, show, 0);
+}
+
+QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, int width, const QString& show) {
+  _need(parent, "field");
+  QBoxLayout* column = _stack_of(parent, true);
+  auto* cap = new QLabel(caption, parent);
+  cap->setObjectName(QStringLiteral("caption"));
+  cap->setTextFormat(Qt::PlainText);
+  cap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  cap->setFont(qfont(theme::FONT_SUB));
+  _paint(cap, qcolor(theme::INK_2), _background_of(parent));
+  _place(column, cap, QMargins(0, 8, 0, 2));
+  auto* e = _make_entry(parent, width, show, 4);
+  e->setText(value);
+  _place(column, e, QMargins());
+  return e;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary,
+                    bool danger) {
+  _need(parent, "button");
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QStringLiteral("button"));
+  const theme::ThemeColour background = danger ? DARK_RED : primary ? theme::BLUE : theme::CARD;
+  const theme::ThemeColour caption = (danger || primary) ? WHITE : theme::INK;
+  const theme::ThemeColour pressed = primary ? theme::CYAN : theme::LINE;
+  b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                                  " padding: 7px 16px; }"
+                                  " QPushButton:pressed { background-color: %3; color: %4; }"
+                                  " QPushButton:disabled { color: %5; }")
+                       .arg(_hex(background), _hex(caption), _hex(pressed), _hex(WHITE), _hex(theme::INK_3)));
+  b->setFont(qfont(theme::FONT_B));
+  b->setCursor(Qt::PointingHandCursor);
+  if (command)
+    QObject::connect(b, &QPushButton::clicked, b,
+                     [command = std::move(command)] { _guarded(command, "button's command"); });
+  return b;
+}
+
+MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
+  _need(parent, "mono_box");
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QStringLiteral("mono_box"));
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, qcolor(theme::CARD_2));
+  frame->setPalette(palette);
+  frame->setStyleSheet(QStringLiteral("QFrame#mono_box { background-color: %1; border: 1px solid %2; }")
+                           .arg(_hex(theme::CARD_2), _hex(theme::LINE)));
+
+  auto* text = new _TextArea(frame, height);
+  text->setObjectName(QStringLiteral("mono_text"));
+  text->setFrameShape(QFrame::NoFrame);
+  text->setFont(qfont(theme::MONO));
+  text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: none;"
+                                     " padding: %3px %4px; }")
+                          .arg(_hex(theme::CARD_2), _hex(theme::INK_2))
+                          .arg(_TextArea::PAD_Y)
+                          .arg(_TextArea::PAD_X));
+  text->document()->setDocumentMargin(0);
+  switch (wrap) {
+    case Wrap::NONE:
+      text->setLineWrapMode(QPlainTextEdit::NoWrap);
+      break;
+    case Wrap::CHAR:
+      text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      text->setWordWrapMode(QTextOption::WrapAnywhere);
+      break;
+    case Wrap::WORD:
+      text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      break;
+  }
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text->verticalScrollBar()->setObjectName(QStringLiteral("mono_bar"));
+  text->verticalScrollBar()->setStyleSheet(_bar_style());
+
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(text);
+  return {frame, text};
+}
+
+QFrame* finding_row(QWidget* parent, const QString& severity, const QString& title, const QString& detail,
+                    const QString& fix, const QString& evidence) {
+  _need(parent, "finding_row");
+  QBoxLayout* column = _stack_of(parent, true);
+  const QColor state = qcolor(theme::lookup(theme::SEVERITY, severity.toStdString()).value_or(theme::INK_3));
+  const QColor card_colour = qcolor(theme::CARD);
+
+  auto* row = new QFrame(parent);
+  row->setObjectName(QStringLiteral("finding_row"));
+  _paint(row, qcolor(theme::INK), card_colour);
+  _place(column, row, QMargins(1, 1, 1, 1));
+  auto* row_box = new QVBoxLayout(row);
+  row_box->setContentsMargins(14, 10, 14, 10);
+  row_box->setSpacing(0);
+
+  auto* inside = new QFrame(row);
+  inside->setObjectName(QStringLiteral("finding_body"));
+  _paint(inside, qcolor(theme::INK), card_colour);
+  row_box->addWidget(inside);
+  auto* lines = new QVBoxLayout(inside);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setSpacing(0);
+
+  auto* top = new QWidget(inside);
+  top->setObjectName(QStringLiteral("finding_top"));
+  _paint(top, qcolor(theme::INK), card_colour);
+  auto* top_row = new QHBoxLayout(top);
+  top_row->setContentsMargins(0, 0, 0, 0);
+  top_row->setSpacing(0);
+  top_row->addWidget(_row_label(new QLabel(QStringLiteral(u"\u25CF"), top), "dot", state, {theme::UI_FAMILY, 9}));
+  top_row->addSpacing(8);
+  top_row->addWidget(_row_label(new QLabel(title, top), "title", qcolor(theme::INK), theme::FONT_B));
+  top_row->addStretch(1);
+  top_row->addWidget(_row_label(new QLabel(severity.toUpper(), top), "severity", state, theme::MONO_S));
+  lines->addWidget(top);
+
+  const auto add_line = [&](const QString& text, const char* name, theme::ThemeColour ink,
+                            const theme::FontSpec& font, int above) {
+    auto* l = _row_label(new _Wrapped(text, inside), name, qcolor(ink), font);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    _place(lines, l, QMargins(20, above, 0, 0));
+  };
+  add_line(detail, "detail", theme::INK_2, theme::FONT_SUB, 4);
+  if (!evidence.isEmpty())
+    add_line(_first_code_points(evidence, EVIDENCE_LIMIT), "evidence", theme::CYAN, theme::MONO_S, 3);
+  if (!fix.isEmpty()) add_line(QStringLiteral("Fix: ") + fix, "fix", theme::GOOD, theme::FONT_SUB, 3);
+  return row;
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------
+
+SaveOptions save_dialog_options(const QString& kind) {
+  const QString suffix = kind == QLatin1String("PDF") ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+  return {suffix, {kind + QStringLiteral(" file (*") + suffix + QLatin1Char(')'), QStringLiteral("All files (*.*)")}};
+}
+
+QString save_dialog(const QString& default_name, const QString& kind) {
+  const SaveOptions options = save_dialog_options(kind);
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName(QStringLiteral("save_dialog"));
+  // Qt's own dialog, so the default extension applies on every desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(options.filters);
+  dialog.setDefaultSuffix(options.suffix.mid(1));
+  dialog.selectFile(default_name);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+namespace {
+
+void _message(QMessageBox::Icon icon, const QString& title, const QString& text) {
+  QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+  box.setObjectName(icon == QMessageBox::Warning ? QStringLiteral("warn") : QStringLiteral("inform"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
+void warn(const QString& title, const QString& text) { _message(QMessageBox::Warning, title, text); }
+
+void inform(const QString& title, const QString& text) { _message(QMessageBox::Information, title, text); }
+
+}  // namespace ui

@@ -1,0 +1,100 @@
+// The vertically scrolling area of the widget kit.
+#include "ui/internal.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace ui {
+
+namespace {
+
+// Takes every wheel event that reaches the visible window, whichever widget of the content was
+// under the pointer, and scrolls by whole notches instead of Qt's several lines per notch.
+class _Wheel : public QObject {
+ public:
+  _Wheel(QObject* parent, QScrollBar* bar) : QObject(parent), _bar(bar) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    _scroll_units(_bar, static_cast<QWheelEvent*>(event)->angleDelta().y());
+    event->accept();
+    return true;
+  }
+
+ private:
+  QScrollBar* _bar;
+};
+
+}  // namespace
+
+int _scroll_units(QScrollBar* bar, int angle_delta_y) {
+  const int units = -(angle_delta_y / 120);
+  bar->setValue(bar->value() + units * bar->singleStep());
+  return units;
+}
+
+Scroller::Scroller(QWidget* parent) {
+  _need(parent, "Scroller");
+  const QColor ground = qcolor(theme::GROUND);
+  const QColor ink = qcolor(theme::INK_2);
+
+  outer = new QFrame(parent);
+  outer->setObjectName(QStringLiteral("scroller"));
+  _paint(outer, ink, ground);
+
+  canvas = new QScrollArea(outer);
+  canvas->setObjectName(QStringLiteral("canvas"));
+  canvas->setFrameShape(QFrame::NoFrame);
+  canvas->setFocusPolicy(Qt::NoFocus);
+  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  canvas->setWidgetResizable(true);  // the content always spans the visible width
+  _paint(canvas, ink, ground);
+
+  bar = canvas->verticalScrollBar();
+  bar->setObjectName(QStringLiteral("bar"));
+  bar->setStyleSheet(_bar_style());
+
+  auto* content = new QFrame;
+  content->setObjectName(QStringLiteral("inner"));
+  _paint(content, ink, ground);
+  // Its width is the canvas's, never what its widgets ask for: no horizontal scrolling.
+  content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->setAlignment(Qt::AlignTop);  // short content stays at the top instead of spreading out
+  canvas->setWidget(content);
+  inner = content;
+
+  window = canvas->viewport();
+  window->setObjectName(QStringLiteral("window"));
+  _paint(window, ink, ground);
+  window->installEventFilter(new _Wheel(window, bar));
+
+  auto* row = new QHBoxLayout(outer);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(canvas);
+}
+
+Scroller& Scroller::pack(int stretch, const QMargins& margins) {
+  _place(_stack_of(outer->parentWidget(), false), outer, margins, stretch);
+  return *this;
+}
+
+void Scroller::clear() {
+  for (QWidget* child : inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+  // What remains are spacings and the empty margin boxes that held the widgets.
+  QLayout* column = inner->layout();
+  while (QLayoutItem* item = column->takeAt(0)) delete item;
+}
+
+int Scroller::_wheel(int angle_delta_y) { return _scroll_units(bar, angle_delta_y); }
+
+}  // namespace ui

@@ -1,0 +1,215 @@
+// The window shell and widget kit on Qt 6 Widgets: the one main window every tool shares (title
+// strip with badges, tagline, body, status line, website link, background work), factories for the
+// kit's styled widgets and dialogs, and the edge where theme colours and fonts become Qt values.
+//
+// Everything here needs a QApplication, created beforehand by the program's main, and runs on the
+// UI thread only; the one exception is the function that App::work runs on its worker thread.
+#pragma once
+
+#include "theme/theme.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+
+namespace ui {
+
+// ---- Theme to Qt ----------------------------------------------------------------------------
+
+// Returns the QColor of a "#RRGGBB" colour; throws std::invalid_argument for any other text.
+QColor qcolor(theme::ThemeColour colour);
+
+// Returns the QFont of a theme font. A missing "Segoe UI" falls back to an installed sans-serif and
+// a missing "Consolas" to an installed fixed-pitch face, so monospaced columns still line up.
+QFont qfont(const theme::FontSpec& spec);
+
+// ---- Data files and per-user directory ------------------------------------------------------
+
+// Returns the full path of the data file `name` shipped with the program; whether it exists is not
+// checked. Installed runs read <prefix>/share/calmstead, runs from the build tree the source data/.
+QString resource(const QString& name);
+
+// Returns the data directory for a program in `exe_dir`: its ../share/calmstead when that exists,
+// else the source tree's data directory.
+QString _resource_base(const QString& exe_dir);
+
+// Returns the product's per-user data directory, created if missing; exactly store::store(product).
+// Throws std::runtime_error when the directory cannot be created.
+std::string appdata(std::string_view product);
+
+// ---- Window shell ---------------------------------------------------------------------------
+
+// The caption a button shows while App::work runs: "Working" and one ellipsis character.
+inline const QString BUSY = QStringLiteral(u"Working\u2026");
+
+// The main window of a tool. Needs an existing QApplication; use it on the UI thread only.
+class App {
+ public:
+  // What App::work hands back: the function's value (empty for none or on failure) and its failure.
+  using Done = std::function<void(std::any result, std::exception_ptr error)>;
+
+  // Builds and shows the window "Olvane <title>"; an icon that cannot be loaded is ignored.
+  // Throws std::logic_error when no QApplication exists.
+  App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
+      const QString& icon = QStringLiteral("icon.ico"));
+  // Destroys the window and all it holds; outcomes of work still running are dropped.
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  QWidget* root;        // the top-level window; owned by App
+  QWidget* head_right;  // badge area at the right end of the title strip
+  QWidget* body;        // empty area the tool fills; it has no layout until the tool gives it one
+  QLabel* status;       // the status line at the left of the foot
+
+  // Shows `text` on the status line in `colour` (INK_3 when empty) and puts it on screen at once,
+  // without handling input or other queued work. Throws std::invalid_argument for a bad colour.
+  void say(const QString& text, theme::ThemeColour colour = {});
+
+  // Adds a label in `colour` to the right of the badges before it, 14 px apart.
+  // Throws std::invalid_argument for a bad colour.
+  void badge(const QString& text, theme::ThemeColour colour);
+
+  // Runs `fn` on a detached thread and calls `done(result, error)` on the UI thread afterwards;
+  // `button`, if given, is disabled and shows `busy_label` meanwhile, then gets its caption back and
+  // is enabled. When the window is closed or destroyed first, the outcome is dropped. Returns at once.
+  template <class Fn>
+  void work(Fn fn, Done done, QPushButton* button = nullptr, const QString& busy_label = BUSY) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>)
+      _work([fn = std::move(fn)]() mutable { fn(); return std::any{}; }, std::move(done), button, busy_label);
+    else
+      _work([fn = std::move(fn)]() mutable { return std::any(fn()); }, std::move(done), button, busy_label);
+  }
+
+  // Runs the event loop until the window is closed or destroyed; returns at once if it already was.
+  void run();
+
+ private:
+  void _work(std::function<std::any()> fn, Done done, QPushButton* button, const QString& busy_label);
+  void _closed_now();
+
+  QPointer<QWidget> _guard;  // root, unless something else destroyed it
+  QObject* _handback;        // context of pending hand-backs; replaced when the window closes
+  QEventLoop* _loop = nullptr;
+};
+
+// ---- Widget kit -----------------------------------------------------------------------------
+// Factories take the parent first and return the widget parented but not placed, except `field`,
+// `finding_row` and Scroller::pack, which add to the bottom of the parent's vertical box layout
+// (made when the parent has none). All throw std::invalid_argument for a null parent, and the
+// placing ones also when the parent's layout is not a vertical box.
+
+// How a mono_box wraps long lines: not at all, at any character, or between words.
+enum class Wrap { NONE, CHAR, WORD };
+
+// Returns a frame in CARD with a one-pixel LINE border that keeps the size it is given.
+QFrame* card(QWidget* parent);
+
+// Returns a label in INK, "Segoe UI" bold at `size` points, on the parent's current background.
+QLabel* heading(QWidget* parent, const QString& text, int size = 11);
+
+// Returns a label in `colour` (INK_2 when empty) and `font` (FONT when its family is empty), on the
+// parent's current background, its lines aligned to the left.
+QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour = theme::INK_2,
+              const theme::FontSpec& font = theme::FONT);
+
+// Returns a flat single-line entry in MONO, INK on CARD_2 with a LINE border, `width` average
+// characters wide; a non-empty `show` masks every character with the first character of `show`.
+QLineEdit* entry(QWidget* parent, int width = 32, const QString& show = {});
+
+// Places a caption and, under it, an entry holding `value` with 4 px more room above and below
+// its text; returns the entry.
+QLineEdit* field(QWidget* parent, const QString& caption, const QString& value = {}, int width = 32,
+                 const QString& show = {});
+
+// Returns a flat push button that calls `command` when clicked, coloured by variant: `danger` picks
+// the dark red background, `primary` the blue one and the CYAN pressed background.
+QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary = false,
+                    bool danger = false);
+
+// A monospaced text box: the bordered frame to place and the text area inside it to fill.
+struct MonoBox {
+  QFrame* frame;
+  QPlainTextEdit* text;
+};
+
+// Returns a frame in CARD_2 with a LINE border holding a MONO text area `height` lines tall and a
+// vertical scroll bar; long lines wrap as `wrap` says.
+MonoBox mono_box(QWidget* parent, int height = 14, Wrap wrap = Wrap::NONE);
+
+// A vertically scrolling area whose content always spans its visible width. A handle: the widgets
+// belong to `parent` and outlive the handle, so it may be a temporary.
+class Scroller {
+ public:
+  // Builds the area in `parent`, not yet placed.
+  explicit Scroller(QWidget* parent);
+
+  QFrame* outer;        // holds the whole area; placed by pack
+  QScrollArea* canvas;  // the visible window onto the content
+  QScrollBar* bar;      // the vertical scroll bar at the right
+  QWidget* inner;       // the content; callers put their widgets here
+  QWidget* window;      // the part of canvas that shows inner
+
+  // Adds `outer` to the bottom of the parent's box layout with `stretch` and `margins`; returns
+  // this scroller. Throws std::invalid_argument when the parent's layout is not a box layout.
+  Scroller& pack(int stretch = 0, const QMargins& margins = {});
+
+  // Destroys everything inside `inner`; does nothing when it is empty.
+  void clear();
+
+  // Scrolls by minus `angle_delta_y` / 120 units, truncated toward zero; returns the units scrolled
+  // (positive is down). The area applies it to every wheel event over its content.
+  int _wheel(int angle_delta_y);
+};
+
+// Places a result row (dot, title, upper-cased severity, detail, then evidence cut to 400 characters
+// and "Fix: " + fix when not empty), coloured by the exact SEVERITY entry of `severity` or INK_3;
+// returns the row frame.
+QFrame* finding_row(QWidget* parent, const QString& severity, const QString& title, const QString& detail,
+                    const QString& fix = {}, const QString& evidence = {});
+
+// ---- Dialogs ------------------------------------------------------------------------------
+// Modal; they hold the UI thread until closed and sit over the program's active window.
+
+// The default extension and the file types a save dialog offers for `kind`.
+struct SaveOptions {
+  QString suffix;       // ".pdf" for exactly "PDF", ".txt" for any other kind
+  QStringList filters;  // "<kind> file (*<suffix>)", then "All files (*.*)"
+};
+
+// Returns the options of a save dialog for `kind`.
+SaveOptions save_dialog_options(const QString& kind);
+
+// Asks for a path to save to, proposing `default_name`; a name typed without an extension gets the
+// kind's. Returns the chosen path, or empty text when the user cancels.
+QString save_dialog(const QString& default_name, const QString& kind = QStringLiteral("PDF"));
+
+// Shows a warning box with one button; returns when it is closed.
+void warn(const QString& title, const QString& text);
+
+// Shows an information box with one button; returns when it is closed.
+void inform(const QString& title, const QString& text);
+
+}  // namespace ui
