@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -87,6 +89,18 @@ class _Link : public QLabel {
   }
 };
 
+// Returns every image of the icon file at `path`, or a null icon when none can be read.
+QIcon _icon(const QString& path) {
+  QIcon icon;
+  QImageReader reader(path);
+  for (int i = 0, n = std::max(1, reader.imageCount()); i < n; ++i) {
+    if (i > 0 && !reader.jumpToNextImage()) break;
+    const QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
 QLabel* _text(QLabel* l, const char* name, theme::ThemeColour colour, const theme::FontSpec& font) {
   l->setObjectName(QString::fromLatin1(name));
   l->setTextFormat(Qt::PlainText);
@@ -111,7 +125,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   _paint(root, qcolor(theme::INK), qcolor(theme::GROUND));
   root->resize(width, height);
   root->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
-  if (const QIcon image(resource(icon)); !image.isNull()) root->setWindowIcon(image);
+  if (const QIcon image = _icon(resource(icon)); !image.isNull()) root->setWindowIcon(image);
 
   auto* column = new QVBoxLayout(root);
   column->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +160,6 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   foot_row->setContentsMargins(SIDE, 6, SIDE, 12);
   foot->setLayout(foot_row);
   status = _text(new QLabel(foot), "status", theme::INK_3, theme::MONO);
-  status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   foot_row->addWidget(status);
   auto* link = _text(new _Link(_qstring(theme::DOMAIN), foot), "link", theme::CYAN, theme::MONO);
   link->setCursor(Qt::PointingHandCursor);

@@ -52,7 +52,9 @@ class _TextArea : public QPlainTextEdit {
  public:
   static constexpr int PAD_X = 10;
   static constexpr int PAD_Y = 8;
-  _TextArea(QWidget* parent, int lines) : QPlainTextEdit(parent), _lines(lines) {}
+  _TextArea(QWidget* parent, int lines) : QPlainTextEdit(parent), _lines(lines) {
+    setViewportMargins(PAD_X, PAD_Y, PAD_X, PAD_Y);  // inside the scroll bar, unlike style-sheet padding
+  }
   QSize sizeHint() const override {
     return {QPlainTextEdit::sizeHint().width(), _lines * QFontMetrics(font()).lineSpacing() + 2 * PAD_Y};
   }
@@ -321,11 +323,8 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
   text->setObjectName(QStringLiteral("mono_text"));
   text->setFrameShape(QFrame::NoFrame);
   text->setFont(qfont(theme::MONO));
-  text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: none;"
-                                     " padding: %3px %4px; }")
-                          .arg(_hex(theme::CARD_2), _hex(theme::INK_2))
-                          .arg(_TextArea::PAD_Y)
-                          .arg(_TextArea::PAD_X));
+  text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: none; }")
+                          .arg(_hex(theme::CARD_2), _hex(theme::INK_2)));
   text->document()->setDocumentMargin(0);
   switch (wrap) {
     case Wrap::NONE:

@@ -1,0 +1,688 @@
+// The widget kit through real widgets: colours by rendering, fonts by name, geometry by layout.
+#include "ui/ui.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QColor colour_of(const QWidget* w) { return w->palette().color(w->foregroundRole()); }
+QColor background_of(const QWidget* w) { return w->palette().color(w->backgroundRole()); }
+QColor c(theme::ThemeColour colour) { return ui::qcolor(colour); }
+
+// Every colour a widget really paints, as Qt renders it.
+QSet<QRgb> painted(QWidget* w) {
+  const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QSet<QRgb> seen;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y) | 0xFF000000u);
+  return seen;
+}
+bool paints(QWidget* w, const QColor& colour) { return painted(w).contains(colour.rgb()); }
+QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+
+QRect in(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
+
+// A shown top-level widget to build on, with a background of its own.
+struct Host {
+  std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
+  explicit Host(theme::ThemeColour background = theme::GROUND, QSize size = QSize(640, 480)) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c(background));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->resize(size);
+  }
+  void show() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+class KitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void factories_need_a_parent();
+  void card_colours_and_size();
+  void heading_data();
+  void heading();
+  void label_data();
+  void label();
+  void entry_looks_and_width();
+  void masked_entries_data();
+  void masked_entries();
+  void field_places_caption_and_prefilled_entry();
+  void field_refuses_a_sideways_parent();
+  void button_variants_data();
+  void button_variants();
+  void button_clicks_calls_and_cursor();
+  void mono_box_frame_bar_and_padding();
+  void mono_box_wrap_data();
+  void mono_box_wrap();
+  void mono_box_read_only();
+  void finding_row_colours_data();
+  void finding_row_colours();
+  void finding_row_lines_data();
+  void finding_row_lines();
+  void finding_row_geometry_and_wrapping();
+  void save_dialog_options_data();
+  void save_dialog_options();
+  void save_dialog_data();
+  void save_dialog();
+  void message_boxes_data();
+  void message_boxes();
+};
+
+void KitTest::factories_need_a_parent() {
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::card(nullptr));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::heading(nullptr, QStringLiteral("x")));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::label(nullptr, QStringLiteral("x")));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::entry(nullptr));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::field(nullptr, QStringLiteral("x")));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::button(nullptr, QStringLiteral("x"), {}));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::mono_box(nullptr));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::Scroller(nullptr));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                           ui::finding_row(nullptr, QStringLiteral("ok"), QStringLiteral("t"), QStringLiteral("d")));
+}
+
+void KitTest::card_colours_and_size() {
+  Host host;
+  auto* column = new QVBoxLayout(host.w.get());
+  QFrame* placed = ui::card(host.w.get());
+  QCOMPARE(placed->objectName(), QStringLiteral("card"));
+  QCOMPARE(placed->parentWidget(), host.w.get());
+  QCOMPARE(column->indexOf(placed), -1);  // not placed by the factory
+  placed->setFixedHeight(50);
+  auto* inside = new QVBoxLayout(placed);
+  inside->addWidget(new QLabel(QString(QStringLiteral("line\n")).repeated(20), placed));
+  column->addWidget(placed);
+  column->addStretch(1);
+
+  QFrame* loose = ui::card(host.w.get());
+  loose->setGeometry(300, 300, 120, 40);
+  auto* loose_inside = new QVBoxLayout(loose);
+  loose_inside->addWidget(new QLabel(QString(200, QLatin1Char('w')), loose));
+  host.show();
+
+  // Content does not size a card: the placement's or the caller's size stands.
+  QCOMPARE(placed->height(), 50);
+  QCOMPARE(loose->size(), QSize(120, 40));
+  // One-pixel LINE border around CARD.
+  QCOMPARE(pixel(loose, 0, 0), c(theme::LINE));
+  QCOMPARE(pixel(loose, 119, 39), c(theme::LINE));
+  QCOMPARE(pixel(placed, 1, 1), c(theme::CARD));
+  QCOMPARE(background_of(placed), c(theme::CARD));
+}
+
+void KitTest::heading_data() {
+  QTest::addColumn<bool>("on_card");
+  QTest::addColumn<int>("size");
+  QTest::newRow("form, default size") << false << 0;
+  QTest::newRow("card, 14 points") << true << 14;
+}
+
+void KitTest::heading() {
+  QFETCH(bool, on_card);
+  QFETCH(int, size);
+  Host host;
+  QWidget* parent = on_card ? ui::card(host.w.get()) : host.w.get();
+  QLabel* h = size ? ui::heading(parent, QStringLiteral("Who to call"), size) : ui::heading(parent, QStringLiteral("Who to call"));
+  QCOMPARE(h->objectName(), QStringLiteral("heading"));
+  QCOMPARE(h->parentWidget(), parent);
+  QCOMPARE(h->text(), QStringLiteral("Who to call"));
+  QCOMPARE(colour_of(h), c(theme::INK));
+  QCOMPARE(background_of(h), c(on_card ? theme::CARD : theme::GROUND));
+  QCOMPARE(h->font().family(), QStringLiteral("Segoe UI"));
+  QCOMPARE(h->font().pointSize(), size ? size : 11);
+  QVERIFY(h->font().bold());
+  QVERIFY(h->alignment() & Qt::AlignLeft);
+  // The colour is taken once, when the heading is made.
+  QPalette later = parent->palette();
+  later.setColor(QPalette::Window, c(theme::BAD));
+  parent->setPalette(later);
+  QCOMPARE(background_of(h), c(on_card ? theme::CARD : theme::GROUND));
+}
+
+void KitTest::label_data() {
+  QTest::addColumn<QString>("colour");  // "-": left out
+  QTest::addColumn<int>("font");        // 0 left out, 1 FONT_SUB, 2 empty family
+  QTest::addColumn<QString>("ink");
+  QTest::addColumn<int>("points");
+  QTest::newRow("defaults") << "-" << 0 << "#A9C6E8" << 9;
+  QTest::newRow("colour and font given") << "#34D399" << 1 << "#34D399" << 8;
+  QTest::newRow("empty colour") << "" << 1 << "#A9C6E8" << 8;
+  QTest::newRow("empty font") << "#7093BC" << 2 << "#7093BC" << 9;
+}
+
+void KitTest::label() {
+  QFETCH(QString, colour);
+  QFETCH(int, font);
+  QFETCH(QString, ink);
+  QFETCH(int, points);
+  Host host(theme::CARD);
+  const QString text = QStringLiteral("First line\nsecond, longer line <b>as typed</b>");
+  const std::string col = colour.toStdString();
+  const theme::FontSpec spec = font == 1 ? theme::FONT_SUB : theme::FontSpec{"", 0};
+  QLabel* l = colour == QLatin1String("-") ? ui::label(host.w.get(), text)
+              : font == 0                  ? ui::label(host.w.get(), text, col)
+                                           : ui::label(host.w.get(), text, col, spec);
+  QCOMPARE(l->objectName(), QStringLiteral("label"));
+  QCOMPARE(colour_of(l), QColor(ink));
+  QCOMPARE(background_of(l), c(theme::CARD));
+  QCOMPARE(l->font().family(), QStringLiteral("Segoe UI"));
+  QCOMPARE(l->font().pointSize(), points);
+  QVERIFY(!l->font().bold());
+  QVERIFY(l->alignment() & Qt::AlignLeft);
+  // Shown as typed: the markup is text, so the label is as wide as the tags' characters.
+  QCOMPARE(l->textFormat(), Qt::PlainText);
+  QVERIFY(l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(QStringLiteral("second, longer line <b>as typed</b>")));
+}
+
+void KitTest::entry_looks_and_width() {
+  Host host;
+  auto* column = new QVBoxLayout(host.w.get());
+  QLineEdit* narrow = ui::entry(host.w.get(), 10);
+  QLineEdit* normal = ui::entry(host.w.get());
+  QLineEdit* wide = ui::entry(host.w.get(), 64);
+  QCOMPARE(column->indexOf(normal), -1);
+  QCOMPARE(normal->objectName(), QStringLiteral("entry"));
+  for (QLineEdit* e : {narrow, normal, wide}) column->addWidget(e, 0, Qt::AlignLeft);
+  host.show();
+  const int average = QFontMetrics(normal->font()).averageCharWidth();
+  QCOMPARE(wide->sizeHint().width() - normal->sizeHint().width(), 32 * average);
+  QCOMPARE(normal->sizeHint().width() - narrow->sizeHint().width(), 22 * average);
+  QVERIFY(normal->sizeHint().width() >= 32 * average);
+  QCOMPARE(normal->width(), normal->sizeHint().width());
+
+  QCOMPARE(normal->font(), ui::qfont(theme::MONO));
+  QVERIFY(QFontInfo(normal->font()).fixedPitch());
+  QCOMPARE(normal->palette().color(QPalette::Text), c(theme::INK));
+  QCOMPARE(pixel(normal, 0, 0), c(theme::LINE));
+  QCOMPARE(pixel(normal, normal->width() - 1, normal->height() - 1), c(theme::LINE));
+  QCOMPARE(pixel(normal, normal->width() - 3, 2), c(theme::CARD_2));
+  normal->setText(QStringLiteral("HHHHHHHH"));
+  QVERIFY(paints(normal, c(theme::INK)));
+}
+
+void KitTest::masked_entries_data() {
+  QTest::addColumn<QString>("show");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("no mask") << QString() << "secret";
+  QTest::newRow("star") << "*" << "******";
+  QTest::newRow("first character only") << "#x" << "######";
+  QTest::newRow("bullet") << QStringLiteral(u"\u2022") << QStringLiteral(u"\u2022").repeated(6);
+}
+
+void KitTest::masked_entries() {
+  QFETCH(QString, show);
+  QFETCH(QString, shown);
+  Host host;
+  for (QLineEdit* e : {ui::entry(host.w.get(), 32, show), ui::field(host.w.get(), QStringLiteral("PIN"), QString(), 32, show)}) {
+    e->setFocus();
+    QTest::keyClicks(e, QStringLiteral("secret"));
+    QCOMPARE(e->text(), QStringLiteral("secret"));
+    QCOMPARE(e->displayText(), shown);
+  }
+}
+
+void KitTest::field_places_caption_and_prefilled_entry() {
+  Host host(theme::GROUND, QSize(400, 300));
+  auto* column = new QVBoxLayout(host.w.get());
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  QLabel* before = ui::heading(host.w.get(), QStringLiteral("Organisation"));
+  column->addWidget(before);
+  QLineEdit* e = ui::field(host.w.get(), QStringLiteral("Name"), QStringLiteral("Example Ltd"));
+  QLineEdit* plain = ui::entry(host.w.get());
+  column->addStretch(1);
+  host.show();
+
+  QCOMPARE(e->text(), QStringLiteral("Example Ltd"));
+  QCOMPARE(e->displayText(), QStringLiteral("Example Ltd"));
+  auto* caption = host.w->findChild<QLabel*>(QStringLiteral("caption"));
+  QVERIFY(caption);
+  QCOMPARE(caption->text(), QStringLiteral("Name"));
+  QCOMPARE(colour_of(caption), c(theme::INK_2));
+  QCOMPARE(background_of(caption), c(theme::GROUND));
+  QCOMPARE(caption->font(), ui::qfont(theme::FONT_SUB));
+  // Stacked under what was there: 8 above the caption, 2 between caption and entry, both full width.
+  const QRect b = in(before, host.w.get()), cap = in(caption, host.w.get()), ent = in(e, host.w.get());
+  QCOMPARE(cap.top(), b.bottom() + 1 + 8);
+  QCOMPARE(ent.top(), cap.bottom() + 1 + 2);
+  QCOMPARE(cap.width(), 400);
+  QCOMPARE(ent.width(), 400);
+  // 4 more pixels of room above and below the text than a plain entry.
+  QCOMPARE(e->sizeHint().height(), plain->sizeHint().height() + 8);
+  QCOMPARE(e->height(), e->sizeHint().height());
+}
+
+void KitTest::field_refuses_a_sideways_parent() {
+  Host host;
+  new QHBoxLayout(host.w.get());
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::field(host.w.get(), QStringLiteral("Name")));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                           ui::finding_row(host.w.get(), QStringLiteral("ok"), QStringLiteral("t"), QStringLiteral("d")));
+  QVERIFY(host.w->findChildren<QWidget*>().isEmpty());  // nothing made on the way
+}
+
+void KitTest::button_variants_data() {
+  QTest::addColumn<bool>("primary");
+  QTest::addColumn<bool>("danger");
+  QTest::addColumn<QString>("background");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("pressed");
+  QTest::newRow("ordinary") << false << false << "#0B3768" << "#EAF3FD" << "#134A86";
+  QTest::newRow("primary") << true << false << "#1A6FD4" << "#FFFFFF" << "#3B93E8";
+  QTest::newRow("danger") << false << true << "#7A2020" << "#FFFFFF" << "#134A86";
+  QTest::newRow("primary and danger") << true << true << "#7A2020" << "#FFFFFF" << "#3B93E8";
+}
+
+void KitTest::button_variants() {
+  QFETCH(bool, primary);
+  QFETCH(bool, danger);
+  QFETCH(QString, background);
+  QFETCH(QString, caption);
+  QFETCH(QString, pressed);
+  Host host;
+  QPushButton* b = ui::button(host.w.get(), QStringLiteral("Build the plan"), [] {}, primary, danger);
+  b->move(10, 10);
+  b->resize(b->sizeHint());
+  host.show();
+  QCOMPARE(b->font(), ui::qfont(theme::FONT_B));
+  // Inner space: 16 px left and right of the caption, 7 above and below.
+  const QFontMetrics fm(b->font());
+  QCOMPARE(b->sizeHint().width(), fm.horizontalAdvance(b->text()) + 32);
+  QCOMPARE(b->sizeHint().height(), fm.height() + 14);
+
+  QCOMPARE(pixel(b, 0, 0), QColor(background));  // flat: the background reaches the edge
+  QVERIFY(paints(b, QColor(caption)));
+  b->setDown(true);
+  QCOMPARE(pixel(b, 0, 0), QColor(pressed));
+  QVERIFY(paints(b, QColor(QStringLiteral("#FFFFFF"))));
+  b->setDown(false);
+  b->setEnabled(false);
+  QCOMPARE(pixel(b, 0, 0), QColor(background));
+  QVERIFY(paints(b, c(theme::INK_3)));
+  QVERIFY(!paints(b, QColor(caption)));
+}
+
+void KitTest::button_clicks_calls_and_cursor() {
+  Host host;
+  int calls = 0;
+  QPushButton* b = ui::button(host.w.get(), QStringLiteral("Copy"), [&] { ++calls; });
+  QPushButton* failing = ui::button(host.w.get(), QStringLiteral("Fail"), [] { throw std::runtime_error("no clipboard"); });
+  QPushButton* nothing = ui::button(host.w.get(), QStringLiteral("Nothing"), {});
+  failing->move(0, 60);
+  nothing->move(0, 120);
+  host.show();
+  QCOMPARE(b->objectName(), QStringLiteral("button"));
+  QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(b, Qt::LeftButton);
+  QCOMPARE(calls, 1);
+  b->setEnabled(false);
+  QTest::mouseClick(b, Qt::LeftButton);
+  QCOMPARE(calls, 1);
+  b->setEnabled(true);
+  b->setText(QStringLiteral("Copied"));
+  QTest::mouseClick(b, Qt::LeftButton);
+  QCOMPARE(calls, 2);
+  // A failing command is logged; it does not unwind through Qt's event handling.
+  QTest::ignoreMessage(QtWarningMsg, "Unhandled failure in the button's command: no clipboard");
+  QTest::mouseClick(failing, Qt::LeftButton);
+  QTest::mouseClick(nothing, Qt::LeftButton);
+}
+
+void KitTest::mono_box_frame_bar_and_padding() {
+  Host host(theme::GROUND, QSize(500, 400));
+  auto* column = new QVBoxLayout(host.w.get());
+  column->setContentsMargins(0, 0, 0, 0);
+  auto [frame, text] = ui::mono_box(host.w.get());
+  QCOMPARE(column->indexOf(frame), -1);
+  QCOMPARE(frame->objectName(), QStringLiteral("mono_box"));
+  QCOMPARE(text->parentWidget(), frame);
+  column->addWidget(frame);
+  QString lines;
+  for (int i = 0; i < 200; ++i) lines += QStringLiteral("%1 step\n").arg(i);
+  text->setPlainText(lines);
+  host.show();
+
+  const int spacing = QFontMetrics(text->font()).lineSpacing();
+  QCOMPARE(text->sizeHint().height(), 14 * spacing + 16);
+  QCOMPARE(ui::mono_box(host.w.get(), 5).text->sizeHint().height(), 5 * spacing + 16);
+  QCOMPARE(text->font(), ui::qfont(theme::MONO));
+  QVERIFY(QFontInfo(text->font()).fixedPitch());
+  QCOMPARE(text->palette().color(QPalette::Text), c(theme::INK_2));
+
+  // Border in LINE, the text area fills the frame inside it, the bar runs down its right side.
+  QCOMPARE(pixel(frame, 0, 0), c(theme::LINE));
+  QCOMPARE(in(text, frame), frame->rect().marginsRemoved(QMargins(1, 1, 1, 1)));
+  QScrollBar* bar = text->verticalScrollBar();
+  QVERIFY(bar->isVisible());
+  const QRect b = in(bar, frame);
+  QCOMPARE(b.right(), frame->width() - 2);
+  QCOMPARE(b.top(), 1);
+  QCOMPARE(b.bottom(), frame->height() - 2);
+  QVERIFY(!text->horizontalScrollBar()->isVisible());
+  // Text starts 10 px in from the left and 8 down.
+  QCOMPARE(in(text->viewport(), text).topLeft(), QPoint(10, 8));
+  QCOMPARE(text->cursorRect(text->textCursor()).top(), 0);
+  QCOMPARE(pixel(text, 3, 3), c(theme::CARD_2));
+  // Bar: CARD slider on a GROUND trough.
+  bar->setValue(0);
+  QCOMPARE(pixel(bar, bar->width() / 2, 4), c(theme::CARD));
+  QCOMPARE(pixel(bar, bar->width() / 2, bar->height() - 4), c(theme::GROUND));
+  // Linked both ways.
+  bar->setValue(bar->maximum());
+  QVERIFY(text->cursorForPosition(QPoint(0, 0)).blockNumber() > 150);
+  text->moveCursor(QTextCursor::Start);
+  text->ensureCursorVisible();
+  QCOMPARE(bar->value(), 0);
+}
+
+void KitTest::mono_box_wrap_data() {
+  QTest::addColumn<int>("wrap");
+  QTest::addColumn<int>("min_lines");
+  QTest::addColumn<bool>("mid_word");  // whether some visual line ends inside a word
+  QTest::newRow("none") << int(ui::Wrap::NONE) << 1 << false;
+  QTest::newRow("char") << int(ui::Wrap::CHAR) << 2 << true;
+  QTest::newRow("word") << int(ui::Wrap::WORD) << 2 << false;
+}
+
+void KitTest::mono_box_wrap() {
+  QFETCH(int, wrap);
+  QFETCH(int, min_lines);
+  QFETCH(bool, mid_word);
+  Host host(theme::GROUND, QSize(300, 300));
+  auto* column = new QVBoxLayout(host.w.get());
+  auto [frame, text] = ui::mono_box(host.w.get(), 10, static_cast<ui::Wrap>(wrap));
+  column->addWidget(frame);
+  const QString line = QStringLiteral("Restore the backups. ").repeated(12);
+  text->setPlainText(line);
+  host.show();
+  QTextLayout* layout = text->document()->firstBlock().layout();
+  QVERIFY(layout->lineCount() >= min_lines);
+  if (wrap == int(ui::Wrap::NONE)) QCOMPARE(layout->lineCount(), 1);
+  bool inside_word = false;
+  for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+    const QTextLine l = layout->lineAt(i);
+    const int end = l.textStart() + l.textLength();
+    inside_word = inside_word || (line[end - 1] != QLatin1Char(' ') && line[end] != QLatin1Char(' '));
+  }
+  QCOMPARE(inside_word, mid_word);
+  QVERIFY(!text->horizontalScrollBar()->isVisible());
+}
+
+void KitTest::mono_box_read_only() {
+  Host host;
+  auto [frame, text] = ui::mono_box(host.w.get());
+  frame->resize(400, 300);
+  host.show();
+  text->setPlainText(QStringLiteral("PLAN"));
+  text->setFocus();
+  QTest::keyClicks(text, QStringLiteral("abc"));
+  QCOMPARE(text->toPlainText(), QStringLiteral("abcPLAN"));
+  text->setReadOnly(true);
+  QTest::keyClicks(text, QStringLiteral("xyz"));
+  QCOMPARE(text->toPlainText(), QStringLiteral("abcPLAN"));
+}
+
+void KitTest::finding_row_colours_data() {
+  QTest::addColumn<QString>("severity");
+  QTest::addColumn<QString>("word");
+  QTest::addColumn<QString>("colour");
+  QTest::newRow("critical") << "critical" << "CRITICAL" << "#FF6B6B";
+  QTest::newRow("capitals are not a key") << "Critical" << "CRITICAL" << "#7093BC";
+  QTest::newRow("notice") << "notice" << "NOTICE" << "#3B93E8";
+  QTest::newRow("medium") << "medium" << "MEDIUM" << "#FFB020";
+  QTest::newRow("not in the table") << "bogus" << "BOGUS" << "#7093BC";
+  QTest::newRow("empty") << "" << "" << "#7093BC";
+}
+
+void KitTest::finding_row_colours() {
+  QFETCH(QString, severity);
+  QFETCH(QString, word);
+  QFETCH(QString, colour);
+  Host host;
+  QFrame* row = ui::finding_row(host.w.get(), severity, QStringLiteral("Backups untested"), QStringLiteral("Detail"));
+  QCOMPARE(row->objectName(), QStringLiteral("finding_row"));
+  auto* dot = row->findChild<QLabel*>(QStringLiteral("dot"));
+  auto* sev = row->findChild<QLabel*>(QStringLiteral("severity"));
+  auto* title = row->findChild<QLabel*>(QStringLiteral("title"));
+  QCOMPARE(dot->text(), QStringLiteral(u"\u25CF"));
+  QCOMPARE(colour_of(dot), QColor(colour));
+  QCOMPARE(dot->font(), ui::qfont({theme::UI_FAMILY, 9}));
+  QCOMPARE(sev->text(), word);
+  QCOMPARE(colour_of(sev), QColor(colour));
+  QCOMPARE(sev->font(), ui::qfont(theme::MONO_S));
+  QCOMPARE(title->text(), QStringLiteral("Backups untested"));
+  QCOMPARE(colour_of(title), c(theme::INK));
+  QCOMPARE(title->font(), ui::qfont(theme::FONT_B));
+  for (QLabel* l : row->findChildren<QLabel*>()) QCOMPARE(background_of(l), c(theme::CARD));
+  host.show();
+  QCOMPARE(pixel(row, 2, 2), c(theme::CARD));
+}
+
+void KitTest::finding_row_lines_data() {
+  QTest::addColumn<QString>("evidence");
+  QTest::addColumn<QString>("fix");
+  QTest::addColumn<QStringList>("lines");  // object names under the top line, in order
+  QTest::addColumn<int>("kept");           // code points of evidence shown
+  const QString a400(400, QLatin1Char('a'));
+  QTest::newRow("detail only") << QString() << QString() << QStringList{"detail"} << 0;
+  QTest::newRow("all three") << "port 3389 open" << "Close it" << QStringList{"detail", "evidence", "fix"} << 14;
+  QTest::newRow("fix without evidence") << QString() << "Close it" << QStringList{"detail", "fix"} << 0;
+  QTest::newRow("400 shown whole") << a400 << QString() << QStringList{"detail", "evidence"} << 400;
+  QTest::newRow("401 cut to 400") << a400 + "b" << QString() << QStringList{"detail", "evidence"} << 400;
+  // Characters, not bytes or UTF-16 units: U+1F512 takes two units of a QString.
+  QTest::newRow("astral characters") << QStringLiteral(u"\U0001F512").repeated(450) << QString()
+                                     << QStringList{"detail", "evidence"} << 400;
+  QTest::newRow("accented") << QStringLiteral(u"\u00E9").repeated(401) << QString() << QStringList{"detail", "evidence"}
+                            << 400;
+}
+
+void KitTest::finding_row_lines() {
+  QFETCH(QString, evidence);
+  QFETCH(QString, fix);
+  QFETCH(QStringList, lines);
+  QFETCH(int, kept);
+  Host host(theme::GROUND, QSize(900, 600));
+  QFrame* row = ui::finding_row(host.w.get(), QStringLiteral("high"), QStringLiteral("RDP exposed"),
+                                QStringLiteral("Remote desktop answers from the internet."), fix, evidence);
+  host.show();
+  QList<QLabel*> found;
+  for (const QString& name : {QStringLiteral("detail"), QStringLiteral("evidence"), QStringLiteral("fix")})
+    if (auto* l = row->findChild<QLabel*>(name)) found << l;
+  std::sort(found.begin(), found.end(), [&](QLabel* x, QLabel* y) { return in(x, row).top() < in(y, row).top(); });
+  QStringList names;
+  for (QLabel* l : found) names << l->objectName();
+  QCOMPARE(names, lines);
+  if (auto* l = row->findChild<QLabel*>(QStringLiteral("evidence"))) {
+    QCOMPARE(static_cast<int>(l->text().toUcs4().size()), kept);
+    QVERIFY(evidence.startsWith(l->text()));
+    QCOMPARE(colour_of(l), c(theme::CYAN));
+    QCOMPARE(l->font(), ui::qfont(theme::MONO_S));
+  }
+  if (auto* l = row->findChild<QLabel*>(QStringLiteral("fix"))) {
+    QCOMPARE(l->text(), QStringLiteral("Fix: ") + fix);
+    QCOMPARE(colour_of(l), c(theme::GOOD));
+    QCOMPARE(l->font(), ui::qfont(theme::FONT_SUB));
+  }
+  auto* detail = row->findChild<QLabel*>(QStringLiteral("detail"));
+  QCOMPARE(colour_of(detail), c(theme::INK_2));
+  QCOMPARE(detail->font(), ui::qfont(theme::FONT_SUB));
+}
+
+void KitTest::finding_row_geometry_and_wrapping() {
+  Host host(theme::GROUND, QSize(1200, 700));
+  auto* column = new QVBoxLayout(host.w.get());
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  QString words;
+  for (int i = 0; i < 60; ++i) words += QStringLiteral("recovery%1 ").arg(i);
+  const QString token(400, QLatin1Char('x'));  // one "word" far wider than 760 px
+  QFrame* first = ui::finding_row(host.w.get(), QStringLiteral("ok"), QStringLiteral("One"), words.trimmed(),
+                                  QStringLiteral("Rotate the keys"), token);
+  QFrame* second = ui::finding_row(host.w.get(), QStringLiteral("ok"), QStringLiteral("Two"), QStringLiteral("Short"));
+  column->addStretch(1);
+  host.show();
+
+  // A margin of 1 on every side: rows 2 px apart, 1 px in from the parent's edges.
+  const QRect r1 = in(first, host.w.get()), r2 = in(second, host.w.get());
+  QCOMPARE(r1.topLeft(), QPoint(1, 1));
+  QCOMPARE(r1.width(), 1200 - 2);
+  QCOMPARE(r2.top(), r1.bottom() + 1 + 2);
+  // 14 px left and right and 10 above and below inside the row.
+  auto* body = first->findChild<QFrame*>(QStringLiteral("finding_body"));
+  QCOMPARE(in(body, first), first->rect().marginsRemoved(QMargins(14, 10, 14, 10)));
+  auto* top = first->findChild<QWidget*>(QStringLiteral("finding_top"));
+  auto* detail = first->findChild<QLabel*>(QStringLiteral("detail"));
+  auto* evidence = first->findChild<QLabel*>(QStringLiteral("evidence"));
+  auto* fix = first->findChild<QLabel*>(QStringLiteral("fix"));
+  auto* sev = first->findChild<QLabel*>(QStringLiteral("severity"));
+  auto* dot = first->findChild<QLabel*>(QStringLiteral("dot"));
+  auto* title = first->findChild<QLabel*>(QStringLiteral("title"));
+  QCOMPARE(in(detail, body).left(), 20);
+  QCOMPARE(in(detail, body).right(), body->width() - 1);  // stretched across, no indent at the right
+  QCOMPARE(in(detail, body).top(), in(top, body).bottom() + 1 + 4);
+  QCOMPARE(in(evidence, body).top(), in(detail, body).bottom() + 1 + 3);
+  QCOMPARE(in(fix, body).top(), in(evidence, body).bottom() + 1 + 3);
+  QCOMPARE(in(title, top).left(), in(dot, top).right() + 1 + 8);
+  QCOMPARE(in(sev, top).right(), top->width() - 1);  // at the right end
+
+  // Wrapped at 760 px even with room to spare; Qt's own word wrapping at 760 px gives the lines.
+  const QFontMetrics fm(detail->font());
+  const int reference = fm.boundingRect(QRect(0, 0, 760, 100000), Qt::TextWordWrap, detail->text()).height();
+  const qreal line = QFontMetricsF(detail->font()).lineSpacing();
+  QVERIFY(detail->width() > 760);
+  QCOMPARE(qRound(detail->height() / line), qRound(reference / line));
+  QVERIFY(detail->height() >= 3 * line);
+  // A word wider than the line is broken inside, not left to run past 760 px.
+  const QFontMetrics mono(evidence->font());
+  QVERIFY(evidence->sizeHint().width() <= 760);
+  QCOMPARE(qRound(evidence->height() / QFontMetricsF(evidence->font()).lineSpacing()),
+           (mono.horizontalAdvance(token) + 759) / 760);
+  // Everything shows: no text pixels beyond 760 px of the detail line.
+  const QImage shot = detail->grab().toImage();
+  for (int x = 762; x < shot.width(); x += 3)
+    for (int y = 0; y < shot.height(); ++y) QCOMPARE(shot.pixelColor(x, y), c(theme::CARD));
+}
+
+void KitTest::save_dialog_options_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<QStringList>("filters");
+  QTest::newRow("PDF") << "PDF" << ".pdf" << QStringList{"PDF file (*.pdf)", "All files (*.*)"};
+  QTest::newRow("Text") << "Text" << ".txt" << QStringList{"Text file (*.txt)", "All files (*.*)"};
+  QTest::newRow("lower-case pdf") << "pdf" << ".txt" << QStringList{"pdf file (*.txt)", "All files (*.*)"};
+  QTest::newRow("empty") << "" << ".txt" << QStringList{" file (*.txt)", "All files (*.*)"};
+}
+
+void KitTest::save_dialog_options() {
+  QFETCH(QString, kind);
+  QFETCH(QString, suffix);
+  QFETCH(QStringList, filters);
+  const ui::SaveOptions options = ui::save_dialog_options(kind);
+  QCOMPARE(options.suffix, suffix);
+  QCOMPARE(options.filters, filters);
+}
+
+void KitTest::save_dialog_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("typed");   // empty: keep the proposed name
+  QTest::addColumn<bool>("accept");
+  QTest::addColumn<QString>("chosen");  // file name expected back, empty for a cancel
+  QTest::newRow("PDF, proposed name") << "PDF" << QString() << true << "incident-response-plan-2024-06-30.pdf";
+  QTest::newRow("PDF, typed without extension") << "PDF" << "plan" << true << "plan.pdf";
+  QTest::newRow("Text, typed without extension") << "Text" << "plan" << true << "plan.txt";
+  QTest::newRow("typed with its own extension") << "Text" << "notes.md" << true << "notes.md";
+  QTest::newRow("cancelled") << "PDF" << QString() << false << QString();
+}
+
+void KitTest::save_dialog() {
+  QFETCH(QString, kind);
+  QFETCH(QString, typed);
+  QFETCH(bool, accept);
+  QFETCH(QString, chosen);
+  QTemporaryDir dir;
+  const QString proposed = kind == QLatin1String("PDF") ? QStringLiteral("incident-response-plan-2024-06-30.pdf")
+                                                        : QStringLiteral("incident-response-plan.txt");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    seen = true;
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->defaultSuffix(), ui::save_dialog_options(kind).suffix.mid(1));
+    QCOMPARE(dialog->nameFilters(), ui::save_dialog_options(kind).filters);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), proposed);
+    dialog->setDirectory(dir.path());
+    if (!typed.isEmpty()) {
+      name->clear();
+      QTest::keyClicks(name, typed);
+    } else {
+      name->setText(proposed);
+    }
+    if (accept)
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, which adds the suffix
+    else
+      dialog->reject();
+  });
+  const QString path = ui::save_dialog(proposed, kind);
+  QVERIFY(seen);
+  QCOMPARE(path, chosen.isEmpty() ? QString() : QDir(dir.path()).filePath(chosen));
+}
+
+void KitTest::message_boxes_data() {
+  QTest::addColumn<bool>("warning");
+  QTest::newRow("warn") << true;
+  QTest::newRow("inform") << false;
+}
+
+void KitTest::message_boxes() {
+  QFETCH(bool, warning);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    seen = true;
+    QCOMPARE(box->icon(), warning ? QMessageBox::Warning : QMessageBox::Information);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Calmstead"));
+    QCOMPARE(box->text(), QStringLiteral("Could not save: <disk> full"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->buttons().size(), 1);
+    QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+  });
+  if (warning)
+    ui::warn(QStringLiteral("Calmstead"), QStringLiteral("Could not save: <disk> full"));
+  else
+    ui::inform(QStringLiteral("Calmstead"), QStringLiteral("Could not save: <disk> full"));
+  QVERIFY(seen);
+}
+
+QTEST_MAIN(KitTest)
+#include "kit_test.moc"

@@ -1,0 +1,215 @@
+// The scrolling area through real widgets: placement, width, scroll region, clear and the wheel.
+#include "ui/ui.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <memory>
+
+namespace {
+
+QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+
+struct Host {
+  std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
+  explicit Host(QSize size = QSize(400, 300)) { w->resize(size); }
+  void show() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+  }
+};
+
+void fill(QWidget* inner, int rows) {
+  for (int i = 0; i < rows; ++i) inner->layout()->addWidget(new QLabel(QStringLiteral("Row %1").arg(i), inner));
+}
+
+// Turns the wheel with the pointer over the middle of `target`, the way the window system does:
+// to the window, which finds the widget under the pointer and lets the event travel up from it.
+void wheel(QWidget* target, int angle) {
+  QWidget* top = target->window();
+  const QPointF at = target->mapTo(top, QPointF(target->width() / 2.0, target->height() / 2.0));
+  QWheelEvent event(at, top->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&event);
+  QCoreApplication::instance()->notify(top->windowHandle(), &event);  // sendEvent would clear "spontaneous"
+}
+
+// The widget the window system would find under the middle of `w`.
+QWidget* top_widget_at(QWidget* w) {
+  QWidget* top = w->window();
+  return top->childAt(w->mapTo(top, QPoint(w->width() / 2, w->height() / 2)));
+}
+
+}  // namespace
+
+class ScrollerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void parts_and_pack_chaining();
+  void content_spans_the_visible_width();
+  void scroll_region_follows_content_and_clear();
+  void wheel_arithmetic_data();
+  void wheel_arithmetic();
+  void wheel_over_content_scrolls_its_own_area();
+  void colours();
+};
+
+void ScrollerTest::parts_and_pack_chaining() {
+  Host host;
+  auto* column = new QVBoxLayout(host.w.get());
+  column->addWidget(new QLabel(QStringLiteral("above"), host.w.get()));
+  ui::Scroller loose(host.w.get());
+  QCOMPARE(loose.outer->parentWidget(), host.w.get());
+  QCOMPARE(column->indexOf(loose.outer), -1);  // not placed until pack
+  QCOMPARE(loose.canvas->parentWidget(), loose.outer);
+  QCOMPARE(loose.bar, loose.canvas->verticalScrollBar());
+  QCOMPARE(loose.canvas->widget(), loose.inner);
+  QCOMPARE(loose.inner->parentWidget(), loose.window);
+  QCOMPARE(loose.canvas->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(loose.canvas->frameShape(), QFrame::NoFrame);
+
+  // Made, placed and reached in one expression; the widgets outlive the temporary handle.
+  QWidget* inner = ui::Scroller(host.w.get()).pack(1).inner;
+  fill(inner, 3);
+  host.show();
+  auto* outer = inner->parentWidget()->parentWidget()->parentWidget();
+  QCOMPARE(outer->objectName(), QStringLiteral("scroller"));
+  QCOMPARE(column->indexOf(outer), 1);  // below what the parent held
+  QVERIFY(outer->height() > 200);       // stretched to fill
+  QCOMPARE(inner->findChildren<QLabel*>().size(), 3);
+
+  Host sideways;
+  auto* grid = new QGridLayout(sideways.w.get());
+  Q_UNUSED(grid);
+  ui::Scroller refused(sideways.w.get());
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, refused.pack());
+}
+
+void ScrollerTest::content_spans_the_visible_width() {
+  Host host;
+  ui::Scroller s(host.w.get());
+  s.pack(1);
+  fill(s.inner, 40);
+  // Content that asks to be wider than the area is still held to its width.
+  auto* wide = new QLabel(QString(300, QLatin1Char('w')), s.inner);
+  s.inner->layout()->addWidget(wide);
+  host.show();
+  QCOMPARE(s.canvas->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(s.inner->width(), s.window->width());
+  QCOMPARE(s.window->width() + s.bar->width(), 400);
+  host.w->resize(700, 300);
+  QTRY_COMPARE(s.window->width() + s.bar->width(), 700);
+  QTRY_COMPARE(s.inner->width(), s.window->width());
+  host.w->resize(300, 300);
+  QTRY_COMPARE(s.inner->width(), 300 - s.bar->width());
+}
+
+void ScrollerTest::scroll_region_follows_content_and_clear() {
+  Host host;
+  ui::Scroller s(host.w.get());
+  s.pack(1);
+  s.clear();  // empty: nothing happens
+  host.show();
+  QCOMPARE(s.bar->maximum(), 0);
+  fill(s.inner, 60);
+  QTRY_VERIFY(s.bar->maximum() > 0);
+  QTRY_COMPARE(s.bar->maximum(), s.inner->height() - s.window->height());
+  // Short content stays at the top.
+  auto* first = s.inner->findChildren<QLabel*>().first();
+  QCOMPARE(first->y(), 0);
+
+  s.bar->setValue(s.bar->maximum());
+  ui::finding_row(s.inner, QStringLiteral("ok"), QStringLiteral("row"), QStringLiteral("detail"));
+  s.clear();
+  QVERIFY(s.inner->findChildren<QWidget*>().isEmpty());
+  QCOMPARE(s.inner->layout()->count(), 0);
+  QTRY_COMPARE(s.bar->maximum(), 0);
+  QCOMPARE(s.inner->height(), s.window->height());
+  // Still usable afterwards.
+  fill(s.inner, 2);
+  QTRY_COMPARE(s.inner->findChildren<QLabel*>().first()->isVisible(), true);
+  QCOMPARE(s.inner->findChildren<QLabel*>().first()->y(), 0);
+}
+
+void ScrollerTest::wheel_arithmetic_data() {
+  QTest::addColumn<int>("angle");
+  QTest::addColumn<int>("units");  // positive: down
+  QTest::newRow("one notch away: up one") << 120 << -1;
+  QTest::newRow("one notch toward: down one") << -120 << 1;
+  QTest::newRow("half a notch: nothing") << 60 << 0;
+  QTest::newRow("just under a notch: nothing") << -119 << 0;
+  QTest::newRow("two notches toward: down two") << -240 << 2;
+  QTest::newRow("truncated toward zero") << 359 << -2;
+  QTest::newRow("three notches toward") << -360 << 3;
+}
+
+void ScrollerTest::wheel_arithmetic() {
+  QFETCH(int, angle);
+  QFETCH(int, units);
+  Host host;
+  ui::Scroller s(host.w.get());
+  s.pack(1);
+  fill(s.inner, 200);
+  host.show();
+  QTRY_VERIFY(s.bar->maximum() > 20 * s.bar->singleStep());
+  const int start = 10 * s.bar->singleStep();
+  s.bar->setValue(start);
+  QCOMPARE(s._wheel(angle), units);
+  QCOMPARE(s.bar->value(), start + units * s.bar->singleStep());
+  // A real wheel event over a widget of the content scrolls the same amount.
+  s.bar->setValue(start);
+  QLabel* row = s.inner->findChildren<QLabel*>().at(20);
+  QVERIFY(row->isVisible());
+  QCOMPARE(top_widget_at(row), row);
+  wheel(row, angle);
+  QCOMPARE(s.bar->value(), start + units * s.bar->singleStep());
+}
+
+void ScrollerTest::wheel_over_content_scrolls_its_own_area() {
+  Host host(QSize(600, 300));
+  auto* row = new QHBoxLayout(host.w.get());
+  auto* left = new QWidget(host.w.get());
+  auto* right = new QWidget(host.w.get());
+  row->addWidget(left);
+  row->addWidget(right);
+  ui::Scroller a(left);
+  ui::Scroller b(right);
+  a.pack(1);
+  b.pack(1);
+  fill(a.inner, 100);
+  fill(b.inner, 100);
+  host.show();
+  QTRY_VERIFY(a.bar->maximum() > 0 && b.bar->maximum() > 0);
+  wheel(b.inner->findChildren<QLabel*>().at(2), -240);
+  QCOMPARE(b.bar->value(), 2 * b.bar->singleStep());
+  QCOMPARE(a.bar->value(), 0);
+  wheel(a.inner->findChildren<QLabel*>().at(2), -120);
+  QCOMPARE(a.bar->value(), a.bar->singleStep());
+  QCOMPARE(b.bar->value(), 2 * b.bar->singleStep());
+}
+
+void ScrollerTest::colours() {
+  Host host;
+  ui::Scroller s(host.w.get());
+  s.pack(1);
+  fill(s.inner, 100);
+  host.show();
+  QTRY_VERIFY(s.bar->maximum() > 0);
+  const QColor ground = ui::qcolor(theme::GROUND);
+  QCOMPARE(pixel(s.window, s.window->width() - 3, 3), ground);
+  QCOMPARE(pixel(s.bar, s.bar->width() / 2, 3), ui::qcolor(theme::CARD));                   // slider
+  QCOMPARE(pixel(s.bar, s.bar->width() / 2, s.bar->height() - 3), ground);                  // trough
+  QCOMPARE(pixel(s.bar, 0, s.bar->height() - 3), ground);                                   // flat, no border
+}
+
+QTEST_MAIN(ScrollerTest)
+#include "scroller_test.moc"
