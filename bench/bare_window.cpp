@@ -1,0 +1,76 @@
+#include "bare_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+std::unique_ptr<QWidget> make_bare_window() {
+  auto root = std::make_unique<QWidget>();
+  root->setWindowTitle(QStringLiteral("Bare window"));
+  root->resize(1080, 800);
+  auto* v = new QVBoxLayout(root.get());
+  auto* strip = new QWidget;
+  auto* strip_row = new QHBoxLayout(strip);
+  strip_row->addWidget(new QLabel(QStringLiteral("Olvane Calmstead")));
+  auto* badges = new QWidget;
+  auto* badge_row = new QHBoxLayout(badges);
+  badge_row->addWidget(new QLabel(QStringLiteral("Offline")));
+  strip_row->addWidget(badges);
+  v->addWidget(strip);
+  v->addWidget(new QLabel(QStringLiteral("A short, specific incident response plan.")));
+
+  auto* body = new QWidget;
+  auto* body_row = new QHBoxLayout(body);
+  auto* column = new QWidget;
+  column->setFixedWidth(340);
+  auto* column_v = new QVBoxLayout(column);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  auto* form = new QWidget;
+  auto* form_v = new QVBoxLayout(form);
+  form_v->addWidget(new QLabel(QStringLiteral("Your organisation")));
+  const auto field = [&](const QString& caption) {
+    form_v->addWidget(new QLabel(caption));
+    form_v->addWidget(new QLineEdit);
+  };
+  field(QStringLiteral("Name"));
+  form_v->addWidget(new QLabel(QStringLiteral("Incident type")));
+  auto* kinds = new QWidget;
+  auto* kinds_v = new QVBoxLayout(kinds);
+  for (int i = 0; i < 7; ++i) kinds_v->addWidget(new QRadioButton(QStringLiteral("Incident type %1").arg(i)));
+  form_v->addWidget(kinds);
+  form_v->addWidget(new QLabel(QStringLiteral("Who to call")));
+  for (const char* c : {"Incident lead", "Reachable on", "IT / security inbox", "Insurer / cyber policy", "Legal"})
+    field(QLatin1String(c));
+  auto* build_row = new QWidget;
+  (new QHBoxLayout(build_row))->addWidget(new QPushButton(QStringLiteral("Build the plan")));
+  form_v->addWidget(build_row);
+  scroll->setWidget(form);
+  column_v->addWidget(scroll);
+  body_row->addWidget(column);
+
+  auto* side = new QWidget;
+  auto* side_v = new QVBoxLayout(side);
+  auto* actions = new QWidget;
+  auto* actions_row = new QHBoxLayout(actions);
+  for (const char* b : {"Save as PDF", "Save as text", "Copy"}) actions_row->addWidget(new QPushButton(QLatin1String(b)));
+  side_v->addWidget(actions);
+  auto* frame = new QWidget;
+  (new QHBoxLayout(frame))->addWidget(new QPlainTextEdit);
+  side_v->addWidget(frame, 1);
+  body_row->addWidget(side, 1);
+  v->addWidget(body, 1);
+
+  auto* foot = new QWidget;
+  auto* foot_row = new QHBoxLayout(foot);
+  foot_row->addWidget(new QLabel(QStringLiteral("Fill in the left, press Build the plan.")));
+  foot_row->addWidget(new QLabel(QStringLiteral("olvane.example")));
+  v->addWidget(foot);
+  root->show();
+  return root;
+}
