@@ -60,22 +60,30 @@ Scroller::Scroller(QWidget* parent) {
   bar->setObjectName(QStringLiteral("bar"));
   bar->setStyleSheet(_bar_style());
 
-  auto* content = new QFrame;
+  // `window` is the scroll area's widget and always exactly as wide as the visible part; `inner`
+  // sits at its top, as tall as its content, with empty space below when the content is short.
+  window = new QWidget;
+  window->setObjectName(QStringLiteral("window"));
+  _paint(window, ink, ground);
+  window->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // no horizontal scrolling
+  auto* holder = new QVBoxLayout(window);
+  holder->setContentsMargins(0, 0, 0, 0);
+  holder->setSpacing(0);
+
+  auto* content = new QFrame(window);
   content->setObjectName(QStringLiteral("inner"));
   _paint(content, ink, ground);
-  // Its width is the canvas's, never what its widgets ask for: no horizontal scrolling.
-  content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->setAlignment(Qt::AlignTop);  // short content stays at the top instead of spreading out
-  canvas->setWidget(content);
   inner = content;
+  holder->addWidget(inner);
+  holder->addStretch(1);
+  canvas->setWidget(window);
 
-  window = canvas->viewport();
-  window->setObjectName(QStringLiteral("window"));
-  _paint(window, ink, ground);
-  window->installEventFilter(new _Wheel(window, bar));
+  canvas->viewport()->setObjectName(QStringLiteral("viewport"));
+  _paint(canvas->viewport(), ink, ground);
+  canvas->viewport()->installEventFilter(new _Wheel(canvas->viewport(), bar));
 
   auto* row = new QHBoxLayout(outer);
   row->setContentsMargins(0, 0, 0, 0);

@@ -57,6 +57,7 @@ class ScrollerTest : public QObject {
   void parts_and_pack_chaining();
   void content_spans_the_visible_width();
   void scroll_region_follows_content_and_clear();
+  void wrapped_content_gets_its_full_height();
   void wheel_arithmetic_data();
   void wheel_arithmetic();
   void wheel_over_content_scrolls_its_own_area();
@@ -72,7 +73,7 @@ void ScrollerTest::parts_and_pack_chaining() {
   QCOMPARE(column->indexOf(loose.outer), -1);  // not placed until pack
   QCOMPARE(loose.canvas->parentWidget(), loose.outer);
   QCOMPARE(loose.bar, loose.canvas->verticalScrollBar());
-  QCOMPARE(loose.canvas->widget(), loose.inner);
+  QCOMPARE(loose.canvas->widget(), loose.window);
   QCOMPARE(loose.inner->parentWidget(), loose.window);
   QCOMPARE(loose.canvas->focusPolicy(), Qt::NoFocus);
   QCOMPARE(loose.canvas->frameShape(), QFrame::NoFrame);
@@ -81,7 +82,7 @@ void ScrollerTest::parts_and_pack_chaining() {
   QWidget* inner = ui::Scroller(host.w.get()).pack(1).inner;
   fill(inner, 3);
   host.show();
-  auto* outer = inner->parentWidget()->parentWidget()->parentWidget();
+  auto* outer = inner->parentWidget()->parentWidget()->parentWidget()->parentWidget();
   QCOMPARE(outer->objectName(), QStringLiteral("scroller"));
   QCOMPARE(column->indexOf(outer), 1);  // below what the parent held
   QVERIFY(outer->height() > 200);       // stretched to fill
@@ -104,11 +105,13 @@ void ScrollerTest::content_spans_the_visible_width() {
   s.inner->layout()->addWidget(wide);
   host.show();
   QCOMPARE(s.canvas->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QCOMPARE(s.inner->width(), s.window->width());
-  QCOMPARE(s.window->width() + s.bar->width(), 400);
+  QWidget* visible = s.canvas->viewport();
+  QCOMPARE(s.inner->width(), visible->width());
+  QCOMPARE(s.window->width(), visible->width());
+  QCOMPARE(visible->width() + s.bar->width(), 400);
   host.w->resize(700, 300);
-  QTRY_COMPARE(s.window->width() + s.bar->width(), 700);
-  QTRY_COMPARE(s.inner->width(), s.window->width());
+  QTRY_COMPARE(visible->width() + s.bar->width(), 700);
+  QTRY_COMPARE(s.inner->width(), visible->width());
   host.w->resize(300, 300);
   QTRY_COMPARE(s.inner->width(), 300 - s.bar->width());
 }
@@ -122,10 +125,7 @@ void ScrollerTest::scroll_region_follows_content_and_clear() {
   QCOMPARE(s.bar->maximum(), 0);
   fill(s.inner, 60);
   QTRY_VERIFY(s.bar->maximum() > 0);
-  QTRY_COMPARE(s.bar->maximum(), s.inner->height() - s.window->height());
-  // Short content stays at the top.
-  auto* first = s.inner->findChildren<QLabel*>().first();
-  QCOMPARE(first->y(), 0);
+  QTRY_COMPARE(s.bar->maximum(), s.inner->height() - s.canvas->viewport()->height());
 
   s.bar->setValue(s.bar->maximum());
   ui::finding_row(s.inner, QStringLiteral("ok"), QStringLiteral("row"), QStringLiteral("detail"));
@@ -133,11 +133,32 @@ void ScrollerTest::scroll_region_follows_content_and_clear() {
   QVERIFY(s.inner->findChildren<QWidget*>().isEmpty());
   QCOMPARE(s.inner->layout()->count(), 0);
   QTRY_COMPARE(s.bar->maximum(), 0);
-  QCOMPARE(s.inner->height(), s.window->height());
-  // Still usable afterwards.
+  QTRY_COMPARE(s.inner->height(), 0);
+  // Still usable afterwards; short content stays at the top, as tall as it needs.
   fill(s.inner, 2);
-  QTRY_COMPARE(s.inner->findChildren<QLabel*>().first()->isVisible(), true);
-  QCOMPARE(s.inner->findChildren<QLabel*>().first()->y(), 0);
+  QLabel* first = s.inner->findChildren<QLabel*>().first();
+  QTRY_VERIFY(first->isVisible());
+  QCOMPARE(s.inner->mapTo(s.window, QPoint(0, 0)), QPoint(0, 0));
+  QCOMPARE(first->y(), 0);
+  QCOMPARE(s.inner->height(), s.inner->sizeHint().height());
+  QVERIFY(s.inner->height() < s.canvas->viewport()->height());
+}
+
+void ScrollerTest::wrapped_content_gets_its_full_height() {
+  Host host(QSize(380, 500));
+  ui::Scroller s(host.w.get());
+  s.pack(1);
+  const QString detail = QStringLiteral("No restore has been tried in the last twelve months, so nobody knows how long one takes.");
+  QFrame* row = ui::finding_row(s.inner, QStringLiteral("critical"), QStringLiteral("Backups"), detail,
+                                QStringLiteral("Restore one server every quarter into a spare machine."));
+  host.show();
+  auto* text = row->findChild<QLabel*>(QStringLiteral("detail"));
+  auto* fix = row->findChild<QLabel*>(QStringLiteral("fix"));
+  const qreal line = QFontMetricsF(text->font()).lineSpacing();
+  QTRY_VERIFY(text->height() >= 2 * line);  // narrower than its text: wrapped, and given the room
+  QCOMPARE(text->height(), text->heightForWidth(text->width()));
+  QCOMPARE(fix->height(), fix->heightForWidth(fix->width()));
+  QCOMPARE(s.inner->height(), row->height() + 2);
 }
 
 void ScrollerTest::wheel_arithmetic_data() {
@@ -205,7 +226,7 @@ void ScrollerTest::colours() {
   host.show();
   QTRY_VERIFY(s.bar->maximum() > 0);
   const QColor ground = ui::qcolor(theme::GROUND);
-  QCOMPARE(pixel(s.window, s.window->width() - 3, 3), ground);
+  QCOMPARE(pixel(s.canvas->viewport(), s.canvas->viewport()->width() - 3, 3), ground);
   QCOMPARE(pixel(s.bar, s.bar->width() / 2, 3), ui::qcolor(theme::CARD));                   // slider
   QCOMPARE(pixel(s.bar, s.bar->width() / 2, s.bar->height() - 3), ground);                  // trough
   QCOMPARE(pixel(s.bar, 0, s.bar->height() - 3), ground);                                   // flat, no border

@@ -170,7 +170,7 @@ class Scroller {
   QScrollArea* canvas;  // the visible window onto the content
   QScrollBar* bar;      // the vertical scroll bar at the right
   QWidget* inner;       // the content; callers put their widgets here
-  QWidget* window;      // the part of canvas that shows inner
+  QWidget* window;      // what canvas scrolls: inner at its top, exactly as wide as canvas shows
 
   // Adds `outer` to the bottom of the parent's box layout with `stretch` and `margins`; returns
   // this scroller. Throws std::invalid_argument when the parent's layout is not a box layout.
