@@ -32,6 +32,15 @@ constexpr int EVIDENCE_LIMIT = 400;
 
 QString _hex(theme::ThemeColour c) { return _qstring(c); }
 
+// A frame whose size never comes from what it holds: only from its placement or the caller.
+class _Card : public QFrame {
+ public:
+  using QFrame::QFrame;
+  QSize sizeHint() const override { return {2, 2}; }  // its border
+  QSize minimumSizeHint() const override { return {2, 2}; }
+  bool hasHeightForWidth() const override { return false; }
+};
+
 // A one-line entry whose preferred width is a number of average characters of its font.
 class _Entry : public QLineEdit {
  public:
@@ -233,7 +242,7 @@ void _guarded(const std::function<void()>& fn, const char* what) noexcept {
 
 QFrame* card(QWidget* parent) {
   _need(parent, "card");
-  auto* f = new QFrame(parent);
+  auto* f = new _Card(parent);
   f->setObjectName(QStringLiteral("card"));
   // The palette tells widgets made on the card its colour; the style sheet paints it.
   QPalette palette = f->palette();
@@ -241,7 +250,6 @@ QFrame* card(QWidget* parent) {
   f->setPalette(palette);
   f->setStyleSheet(QStringLiteral("QFrame#card { background-color: %1; border: 1px solid %2; }")
                        .arg(_hex(theme::CARD), _hex(theme::LINE)));
-  f->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   return f;
 }
 

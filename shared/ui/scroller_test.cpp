@@ -148,6 +148,12 @@ void ScrollerTest::wrapped_content_gets_its_full_height() {
   Host host(QSize(380, 500));
   ui::Scroller s(host.w.get());
   s.pack(1);
+  // A card of fixed height before the row: its height counts, its content does not.
+  QFrame* card = ui::card(s.inner);
+  card->setFixedHeight(70);
+  auto* card_column = new QVBoxLayout(card);
+  card_column->addWidget(new QLabel(QStringLiteral("line\n").repeated(12), card));
+  s.inner->layout()->addWidget(card);
   const QString detail = QStringLiteral("No restore has been tried in the last twelve months, so nobody knows how long one takes.");
   QFrame* row = ui::finding_row(s.inner, QStringLiteral("critical"), QStringLiteral("Backups"), detail,
                                 QStringLiteral("Restore one server every quarter into a spare machine."));
@@ -158,7 +164,8 @@ void ScrollerTest::wrapped_content_gets_its_full_height() {
   QTRY_VERIFY(text->height() >= 2 * line);  // narrower than its text: wrapped, and given the room
   QCOMPARE(text->height(), text->heightForWidth(text->width()));
   QCOMPARE(fix->height(), fix->heightForWidth(fix->width()));
-  QCOMPARE(s.inner->height(), row->height() + 2);
+  QCOMPARE(card->height(), 70);
+  QCOMPARE(s.inner->height(), 70 + row->height() + 2);
 }
 
 void ScrollerTest::wheel_arithmetic_data() {
