@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the window icon, a calm shield with a tick, and writes it as icon.ico.
+"""Draws the window icon, a calm shield with a tick, and writes it as icon.ico, plus its
+256-pixel image as calmstead.png for the desktop entry.
 
-Run from anywhere: python3 data/make_icon.py [output]. Only the standard library is needed.
+Run from anywhere: python3 data/make_icon.py [folder]. Only the standard library is needed.
 Each size is drawn on its own (4 x 4 samples a pixel), so the small ones stay crisp; sizes up to
 64 are stored as 32-bit bitmaps and the large ones as PNG, as Windows and Qt both read them.
 """
@@ -120,13 +121,15 @@ def ico(images):
 
 
 def main():
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "icon.ico")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     images = []
     for size in SIZES:
         rows = draw(size)
         images.append((size, png(rows) if size > 64 else dib(rows)))
-    with open(target, "wb") as f:
+    with open(os.path.join(folder, "icon.ico"), "wb") as f:
         f.write(ico(images))
+    with open(os.path.join(folder, "calmstead.png"), "wb") as f:
+        f.write(dict(images)[256])
 
 
 if __name__ == "__main__":
