@@ -71,6 +71,8 @@ class BuilderTest : public QObject {
       return true;
     };
     QVERIFY(QTest::qWaitForWindowExposed(b->app.root));
+    // The shell shows its window before the form is filled in; let the layout settle.
+    QTRY_VERIFY(b->legal->height() > 0 && b->out->height() > 0);
   }
   void cleanup() {
     b.reset();
