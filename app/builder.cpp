@@ -153,8 +153,9 @@ QWidget* Builder::make_kinds(QWidget* form) {
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // One style sheet on the container styles all seven buttons, parsed once.
+  box->setStyleSheet(radio_style());
   _kinds = new QButtonGroup(box);
-  const QString style = radio_style();
   for (const plan::Kind& k : plan::KINDS) {
     const QString key = qs(k.key);
     const QString text = qs(k.label);
@@ -162,7 +163,6 @@ QWidget* Builder::make_kinds(QWidget* form) {
     radio->setObjectName(QStringLiteral("kind_") + key);
     radio->setProperty("kind", key);
     radio->setFont(ui::qfont(theme::FONT_SUB));
-    radio->setStyleSheet(style);
     radio->setText(wrap_words(text, QFontMetrics(radio->font()), KIND_WRAP));
     radio->setAccessibleName(text);
     radio->setToolTip(text);

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 
-#include <mutex>
 #include <stdexcept>
 
 namespace ui {
@@ -16,17 +16,24 @@ namespace {
 
 bool _is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-// "Segoe UI" and "Consolas" are Windows faces; elsewhere Qt takes the first installed substitute,
-// which must keep the intent (a sans-serif, and a true monospace for the plan's columns).
-void _install_substitutes() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    QFont::insertSubstitutions(_qstring(theme::UI_FAMILY),
-                               {"DejaVu Sans", "Noto Sans", "Liberation Sans", "Nimbus Sans", "Arial"});
-    QFont::insertSubstitutions(_qstring(theme::MONO_FAMILY),
-                               {"DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", "Noto Mono",
-                                "Nimbus Mono PS", "Courier New"});
-  });
+// "Segoe UI" and "Consolas" are Windows faces; elsewhere the first installed substitute is used,
+// which keeps the intent (a sans-serif, and a true monospace for the plan's columns). Resolving the
+// family once, instead of letting every font request fail over to it, keeps start-up quick.
+QString _family(std::string_view wanted) {
+  static const auto pick = [](const QString& family, std::initializer_list<const char*> substitutes) {
+    if (QFontDatabase::hasFamily(family)) return family;
+    for (const char* s : substitutes)
+      if (QFontDatabase::hasFamily(QLatin1String(s))) return QString::fromLatin1(s);
+    return family;  // nothing better installed: Qt's own fallback by style hint applies
+  };
+  static const QString ui = pick(_qstring(theme::UI_FAMILY), {"DejaVu Sans", "Noto Sans", "Liberation Sans",
+                                                               "Nimbus Sans", "Arial"});
+  static const QString mono = pick(_qstring(theme::MONO_FAMILY), {"DejaVu Sans Mono", "Noto Sans Mono",
+                                                                  "Liberation Mono", "Noto Mono", "Nimbus Mono PS",
+                                                                  "Courier New"});
+  if (wanted == theme::UI_FAMILY) return ui;
+  if (wanted == theme::MONO_FAMILY) return mono;
+  return _qstring(wanted);
 }
 
 }  // namespace
@@ -41,8 +48,7 @@ QColor qcolor(theme::ThemeColour colour) {
 }
 
 QFont qfont(const theme::FontSpec& spec) {
-  _install_substitutes();
-  QFont font(_qstring(spec.family), spec.size, spec.bold ? QFont::Bold : QFont::Normal);
+  QFont font(_family(spec.family), spec.size, spec.bold ? QFont::Bold : QFont::Normal);
   if (spec.family == theme::MONO_FAMILY) {
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);

@@ -155,7 +155,7 @@ void KitTest::heading() {
   QCOMPARE(h->text(), QStringLiteral("Who to call"));
   QCOMPARE(colour_of(h), c(theme::INK));
   QCOMPARE(background_of(h), c(on_card ? theme::CARD : theme::GROUND));
-  QCOMPARE(h->font().family(), QStringLiteral("Segoe UI"));
+  QCOMPARE(h->font().family(), ui::qfont(theme::FONT_B).family());
   QCOMPARE(h->font().pointSize(), size ? size : 11);
   QVERIFY(h->font().bold());
   QVERIFY(h->alignment() & Qt::AlignLeft);
@@ -192,7 +192,7 @@ void KitTest::label() {
   QCOMPARE(l->objectName(), QStringLiteral("label"));
   QCOMPARE(colour_of(l), QColor(ink));
   QCOMPARE(background_of(l), c(theme::CARD));
-  QCOMPARE(l->font().family(), QStringLiteral("Segoe UI"));
+  QCOMPARE(l->font().family(), ui::qfont(theme::FONT).family());
   QCOMPARE(l->font().pointSize(), points);
   QVERIFY(!l->font().bold());
   QVERIFY(l->alignment() & Qt::AlignLeft);

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -129,7 +130,11 @@ void ShellTest::fonts() {
   QFETCH(bool, mono);
   const std::string family = name.toStdString();
   const QFont font = ui::qfont({family, points, bold});
-  QCOMPARE(font.family(), name);  // asked for by name
+  // Asked for by name; where that face is missing, an installed substitute is named instead.
+  if (QFontDatabase::hasFamily(name))
+    QCOMPARE(font.family(), name);
+  else
+    QVERIFY2(QFontDatabase::hasFamily(font.family()), qPrintable(font.family()));
   const QFontInfo resolved(font);
   QCOMPARE(resolved.pointSize(), points);
   QCOMPARE(resolved.bold(), bold);
