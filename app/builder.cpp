@@ -85,6 +85,7 @@ Builder::Builder()
                       pdf_btn, txt_btn,                 copy_btn, out};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
+  org->setFocus();  // the name is what a person types first
   app.say(QStringLiteral("Fill in the left, press Build the plan."));
 }
 
