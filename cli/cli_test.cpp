@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "plan/plan.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -33,32 +34,26 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testsupport::shell_quote;
 
 // Runs the real calmstead-cli in its own process and captures both streams and the exit status.
 class CliProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("SOURCE_DATE_EPOCH", "1719705600", 1);  // 2024-06-30
     dir_ = fs::path(::testing::TempDir()) /
            ("cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    ::unsetenv("SOURCE_DATE_EPOCH");
     fs::remove_all(dir_);
   }
 
   Outcome run(const std::vector<std::string>& args) const {
-    std::string cmd = quoted(CALMSTEAD_CLI);
-    for (const auto& a : args) cmd += " " + quoted(a);
+    std::string cmd = shell_quote(CALMSTEAD_CLI);
+    for (const auto& a : args) cmd += " " + shell_quote(a);
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    cmd += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    cmd += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
     const int raw = std::system(cmd.c_str());
     Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(out), read_bytes(err)};
     fs::remove(out);
@@ -66,6 +61,7 @@ class CliProcess : public ::testing::Test {
     return r;
   }
 
+  testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1719705600"};  // 2024-06-30
   fs::path dir_;
 };
 
@@ -228,17 +224,6 @@ TEST(WriteOutputs, StopsAtTheFirstFailure) {
 
 namespace {
 
-// Runs a shell command line and returns its exit status and standard output.
-std::pair<int, std::string> shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return {-1, ""};
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int raw = ::pclose(p);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
-
 TEST_F(CliProcess, PdfAndTextTogetherWriteBothAndThePdfIsValid) {
   const fs::path pdf = dir_ / "plan.pdf", txt = dir_ / "plan.txt";
   auto args = as_options(FIVE_CONTACTS);
@@ -247,9 +232,9 @@ TEST_F(CliProcess, PdfAndTextTogetherWriteBothAndThePdfIsValid) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");  // files were asked for, so nothing is printed
   EXPECT_EQ(read_bytes(txt), plan::as_text(plan::build(FIVE_CONTACTS)));
-  const auto [check, check_out] = shell("qpdf --check " + quoted(pdf.string()) + " 2>&1");
+  const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote(pdf.string()));
   EXPECT_EQ(check, 0) << check_out;
-  const auto [status, text] = shell("pdftotext -enc UTF-8 " + quoted(pdf.string()) + " - 2>&1");
+  const auto [status, text] = testsupport::run_tool("pdftotext -enc UTF-8 " + shell_quote(pdf.string()) + " -");
   ASSERT_EQ(status, 0) << text;
   EXPECT_NE(text.find("B\u00E4ckerei M\u00FCller GmbH"), std::string::npos) << text;
   EXPECT_NE(text.find("Jana Novak"), std::string::npos);
@@ -277,7 +262,7 @@ TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
       "print('ok')\n";
   const fs::path py = dir_ / "check.py";
   write_bytes(py, script);
-  const auto [status, out] = shell("python3 " + quoted(py.string()) + " " + quoted(json.string()) + " 2>&1");
+  const auto [status, out] = testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(json.string()));
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "ok\n");
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "store/text.h"
+#include "support/test_support.h"
 
 namespace report {
 namespace {
@@ -94,17 +95,7 @@ std::vector<plan::PlanSection> short_sections() {
 
 class FixedDay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved = old;
-    ::setenv("SOURCE_DATE_EPOCH", "1714521600", 1);  // 2024-05-01
-  }
-  void TearDown() override {
-    if (saved)
-      ::setenv("SOURCE_DATE_EPOCH", saved->c_str(), 1);
-    else
-      ::unsetenv("SOURCE_DATE_EPOCH");
-  }
-  std::optional<std::string> saved;
+  testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1714521600"};  // 2024-05-01
 };
 
 TEST_F(FixedDay, BlockPositions) {
@@ -284,22 +275,8 @@ TEST_F(FixedDay, DecisionsMoveTogetherToANewPage) {
 
 // --- real tools ------------------------------------------------------------------------------
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun run(const std::string& cmd) {
-  FILE* pipe = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot run " + cmd);
-  ToolRun r{0, {}};
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-  const int raw = ::pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using testsupport::run_tool;
+using testsupport::ToolRun;
 
 // Returns the page count that pdfinfo printed, or -1.
 int pages_in(const std::string& pdfinfo) {
@@ -323,7 +300,7 @@ std::string squeeze(const std::string& s) { return first_words(s, std::string::n
 
 TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
   for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
-    ASSERT_EQ(run(std::string("command -v ") + tool).status, 0)
+    ASSERT_TRUE(testsupport::have_tool(tool))
         << tool << " is missing: install the Debian packages qpdf and poppler-utils";
   const fs::path dir = fs::temp_directory_path() / ("calmstead-report-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -341,13 +318,13 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
         const std::string label = std::string(kind.key) + (with_contacts ? " with contacts, " : ", ") + org;
         const std::string path = pdf.save((dir / "plan.pdf").string());
 
-        const ToolRun check = run("qpdf --check '" + path + "'");
+        const ToolRun check = run_tool("qpdf --check '" + path + "'");
         EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
 
-        const ToolRun info = run("pdfinfo '" + path + "'");
+        const ToolRun info = run_tool("pdfinfo '" + path + "'");
         EXPECT_EQ(pages_in(info.out), static_cast<int>(pdf.pages().size())) << label << "\n" << info.out;
 
-        const ToolRun text = run("pdftotext -enc UTF-8 '" + path + "' -");
+        const ToolRun text = run_tool("pdftotext -enc UTF-8 '" + path + "' -");
         ASSERT_EQ(text.status, 0) << label << "\n" << text.out;
         const std::string words = squeeze(text.out);
         EXPECT_NE(words.find(org), std::string::npos) << label;

@@ -13,29 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "pdfw/pdf.h"
+#include "support/test_support.h"
 
 namespace pdfw {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-// Runs a shell command and returns its exit status and standard output.
-ToolRun run(const std::string& cmd) {
-  FILE* pipe = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot run " + cmd);
-  ToolRun r{0, {}};
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-  const int raw = ::pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using testsupport::run_tool;
+using testsupport::ToolRun;
 
 // Returns the page count that pdfinfo printed, or -1.
 int pages_in(const std::string& pdfinfo) {
@@ -44,7 +30,7 @@ int pages_in(const std::string& pdfinfo) {
 }
 
 void require_tool(const char* tool) {
-  ASSERT_EQ(run(std::string("command -v ") + tool).status, 0)
+  ASSERT_TRUE(testsupport::have_tool(tool))
       << tool << " is missing: install the Debian packages qpdf and poppler-utils";
 }
 
@@ -201,15 +187,15 @@ TEST_F(TempDir, QpdfAndPopplerReadWhatWeWrite) {
   pdf.add_page();
   const std::string path = save(pdf, "drawn.pdf");
 
-  const ToolRun check = run("qpdf --check '" + path + "'");
+  const ToolRun check = run_tool("qpdf --check '" + path + "'");
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
 
-  const ToolRun info = run("pdfinfo '" + path + "'");
+  const ToolRun info = run_tool("pdfinfo '" + path + "'");
   EXPECT_EQ(pages_in(info.out), 3) << info.out;
   EXPECT_NE(info.out.find("595.28 x 841.89 pts (A4)"), std::string::npos) << info.out;
 
-  const ToolRun text = run("pdftotext -enc UTF-8 '" + path + "' -");
+  const ToolRun text = run_tool("pdftotext -enc UTF-8 '" + path + "' -");
   EXPECT_EQ(text.status, 0) << text.out;
   EXPECT_NE(text.out.find("B\u00E4ckerei Gro\u00DF \u2014 Z\u00FCrich (\u20AC 5\u2030)"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("back\\slash"), std::string::npos) << text.out;

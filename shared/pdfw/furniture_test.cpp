@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "pdfw/pdf.h"
+#include "support/test_support.h"
 
 namespace pdfw {
 namespace {
@@ -44,17 +45,7 @@ TEST(Header, OptionalRightLines) {
 
 class Footer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved = old;
-    ::setenv("SOURCE_DATE_EPOCH", "1714521600", 1);  // 2024-05-01 00:00 UTC
-  }
-  void TearDown() override {
-    if (saved)
-      ::setenv("SOURCE_DATE_EPOCH", saved->c_str(), 1);
-    else
-      ::unsetenv("SOURCE_DATE_EPOCH");
-  }
-  std::optional<std::string> saved;
+  testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1714521600"};  // 2024-05-01 00:00 UTC
 };
 
 TEST_F(Footer, DefaultNoteAndDate) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -9,24 +11,8 @@
 namespace {
 
 // Sets SOURCE_DATE_EPOCH (or removes it) for one scope.
-class EpochEnv {
- public:
-  explicit EpochEnv(std::optional<std::string> value) {
-    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) old_ = old;
-    if (value)
-      ::setenv("SOURCE_DATE_EPOCH", value->c_str(), 1);
-    else
-      ::unsetenv("SOURCE_DATE_EPOCH");
-  }
-  ~EpochEnv() {
-    if (old_)
-      ::setenv("SOURCE_DATE_EPOCH", old_->c_str(), 1);
-    else
-      ::unsetenv("SOURCE_DATE_EPOCH");
-  }
-
- private:
-  std::optional<std::string> old_;
+struct EpochEnv : testsupport::ScopedEnv {
+  explicit EpochEnv(const std::optional<std::string>& value) : ScopedEnv("SOURCE_DATE_EPOCH", value) {}
 };
 
 std::string local_today() {

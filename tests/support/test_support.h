@@ -1,0 +1,66 @@
+// Helpers shared by the tests: running outside tools, quoting for the shell, and setting an
+// environment variable for one scope.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+
+// What a shell command printed (standard output and standard error together) and its exit status.
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+// Runs `cmd` with /bin/sh. Throws std::runtime_error when no shell could be started.
+inline ToolRun run_tool(const std::string& cmd) {
+  FILE* pipe = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + cmd);
+  ToolRun r{0, {}};
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) r.out.append(buf.data(), n);
+  const int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+// Returns `s` as one single-quoted shell word.
+inline std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// True when the program `tool` is on the PATH.
+inline bool have_tool(const std::string& tool) { return run_tool("command -v " + shell_quote(tool)).status == 0; }
+
+// Sets (or, with no value, removes) an environment variable until the end of the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value) : _name(std::move(name)) {
+    if (const char* old = std::getenv(_name.c_str())) _old = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(_old); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void set(const std::optional<std::string>& value) const {
+    if (value)
+      ::setenv(_name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(_name.c_str());
+  }
+  std::string _name;
+  std::optional<std::string> _old;
+};
+
+}  // namespace testsupport
