@@ -65,6 +65,18 @@ void set_ground(QWidget* w) {
   w->setPalette(p);
 }
 
+// A plain area on GROUND with a margin-free layout of type L.
+template <class L>
+std::pair<QWidget*, L*> area(QWidget* parent, const char* name) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(QLatin1String(name));
+  set_ground(w);
+  auto* layout = new L(w);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return {w, layout};
+}
+
 }  // namespace
 
 Builder::Builder()
@@ -99,12 +111,8 @@ QLineEdit* Builder::make_field(QWidget* form, const QString& caption, const char
 }
 
 QWidget* Builder::make_form(QWidget* parent) {
-  auto* column = new QWidget(parent);
-  column->setObjectName(QStringLiteral("form_column"));
-  set_ground(column);
+  auto [column, column_layout] = area<QVBoxLayout>(parent, "form_column");
   column->setFixedWidth(FORM_WIDTH);
-  auto* column_layout = new QVBoxLayout(column);
-  column_layout->setContentsMargins(0, 0, 0, 0);
 
   QWidget* form = ui::Scroller(column).pack(1).inner;
   form->setObjectName(QStringLiteral("form"));
@@ -133,11 +141,7 @@ QWidget* Builder::make_form(QWidget* parent) {
   legal = make_field(form, QStringLiteral("Legal"), "legal");
 
   layout->addSpacing(16);
-  auto* row = new QWidget(form);
-  row->setObjectName(QStringLiteral("build_row"));
-  set_ground(row);
-  auto* row_layout = new QHBoxLayout(row);
-  row_layout->setContentsMargins(0, 0, 0, 0);
+  auto [row, row_layout] = area<QHBoxLayout>(form, "build_row");
   QPushButton* build_btn = ui::button(row, QStringLiteral("Build the plan"), [this] { build(); }, true);
   build_btn->setObjectName(QStringLiteral("build_btn"));
   row_layout->addWidget(build_btn);
@@ -148,12 +152,7 @@ QWidget* Builder::make_form(QWidget* parent) {
 }
 
 QWidget* Builder::make_kinds(QWidget* form) {
-  auto* box = new QWidget(form);
-  box->setObjectName(QStringLiteral("kinds"));
-  set_ground(box);
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  auto [box, layout] = area<QVBoxLayout>(form, "kinds");
   // One style sheet on the container styles all seven buttons, parsed once.
   box->setStyleSheet(radio_style());
   _kinds = new QButtonGroup(box);
@@ -178,19 +177,10 @@ QWidget* Builder::make_kinds(QWidget* form) {
 }
 
 QWidget* Builder::make_output(QWidget* parent) {
-  auto* side = new QWidget(parent);
-  side->setObjectName(QStringLiteral("output_side"));
-  set_ground(side);
-  auto* layout = new QVBoxLayout(side);
+  auto [side, layout] = area<QVBoxLayout>(parent, "output_side");
   layout->setContentsMargins(16, 0, 0, 0);
-  layout->setSpacing(0);
 
-  auto* actions = new QWidget(side);
-  actions->setObjectName(QStringLiteral("actions"));
-  set_ground(actions);
-  auto* row = new QHBoxLayout(actions);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  auto [actions, row] = area<QHBoxLayout>(side, "actions");
   pdf_btn = ui::button(actions, QStringLiteral("Save as PDF"), [this] { export_pdf(); }, true);
   txt_btn = ui::button(actions, QStringLiteral("Save as text"), [this] { export_text(); });
   copy_btn = ui::button(actions, QStringLiteral("Copy"), [this] { copy(); });
