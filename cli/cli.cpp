@@ -39,11 +39,12 @@ std::string kind_keys() {
 
 plan::PlanDetails details_from(const std::map<std::string, std::string>& given) {
   plan::PlanDetails details;
-  for (const auto& [key, value] : given) {
+  for (const auto& entry : given) {
+    const std::string& key = entry.first;
     const bool ours =
         std::any_of(DETAIL_OPTIONS.begin(), DETAIL_OPTIONS.end(), [&](const DetailOption& o) { return o.key == key; });
     if (!ours) throw UsageError("Unknown plan detail \"" + key + "\"");
-    details.emplace(key, value);
+    details.emplace(entry);
   }
   // An empty kind means "not given", as everywhere else in the plan details.
   if (const auto it = details.find("kind"); it != details.end() && !it->second.empty() && !known_kind(it->second))
