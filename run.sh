@@ -8,7 +8,9 @@ calmstead_ensure "${CALMSTEAD_BUILD_PACKAGES[@]}" "${CALMSTEAD_RUN_PACKAGES[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset release -j "$jobs"
-if [ -x build/release/app/calmstead ]; then
-  exec build/release/app/calmstead "$@"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No desktop display found. Without one, use the command-line tool, for example:" >&2
+  echo "  build/release/cli/calmstead-cli --org \"Example Ltd\" --kind ransomware --pdf plan.pdf" >&2
+  exit 1
 fi
-exec build/release/cli/calmstead-cli --org "Example Ltd" --kind ransomware --contact "Duty manager" "$@"
+exec build/release/app/calmstead "$@"

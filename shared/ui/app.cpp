@@ -5,14 +5,16 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QEventLoop>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -101,6 +103,29 @@ QIcon _icon(const QString& path) {
   return icon;
 }
 
+// Sets the window icon just after the window's first frame: decoding every size of it is the
+// slowest thing the shell does and the first frame does not need it.
+class _IconAfterFirstPaint : public QObject {
+ public:
+  _IconAfterFirstPaint(QWidget* window, QString path) : QObject(window), _window(window), _path(std::move(path)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      _window->removeEventFilter(this);
+      QTimer::singleShot(0, _window, [window = _window, path = _path] {
+        if (const QIcon image = _icon(path); !image.isNull()) window->setWindowIcon(image);
+      });
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* _window;
+  QString _path;
+};
+
 QLabel* _text(QLabel* l, const char* name, theme::ThemeColour colour, const theme::FontSpec& font) {
   l->setObjectName(QString::fromLatin1(name));
   l->setTextFormat(Qt::PlainText);
@@ -125,7 +150,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   _paint(root, qcolor(theme::INK), qcolor(theme::GROUND));
   root->resize(width, height);
   root->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
-  if (const QIcon image = _icon(resource(icon)); !image.isNull()) root->setWindowIcon(image);
+  root->installEventFilter(new _IconAfterFirstPaint(root, resource(icon)));
 
   auto* column = new QVBoxLayout(root);
   column->setContentsMargins(0, 0, 0, 0);

@@ -266,6 +266,11 @@ void ShellTest::icon() {
   QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));  // ignored silently
   Shown w(name);
   QVERIFY(w.app.root->isVisible());
+  // The icon follows the first frame.
+  if (usable)
+    QTRY_VERIFY(!w.app.root->windowIcon().availableSizes().isEmpty());
+  else
+    QTest::qWait(100);
   const QList<QSize> sizes = w.app.root->windowIcon().availableSizes();
   if (usable) {
     for (const int side : {16, 32, 48, 256}) QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));

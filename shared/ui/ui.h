@@ -70,7 +70,8 @@ class App {
   // What App::work hands back: the function's value (empty for none or on failure) and its failure.
   using Done = std::function<void(std::any result, std::exception_ptr error)>;
 
-  // Builds and shows the window "Olvane <title>"; an icon that cannot be loaded is ignored.
+  // Builds and shows the window "Olvane <title>"; the icon is set just after the first frame,
+  // and one that cannot be loaded is ignored.
   // Throws std::logic_error when no QApplication exists.
   App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
       const QString& icon = QStringLiteral("icon.ico"));
