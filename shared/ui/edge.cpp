@@ -47,9 +47,9 @@ QColor qcolor(theme::ThemeColour colour) {
   return QColor(_qstring(colour));
 }
 
-QFont qfont(const theme::FontSpec& spec) {
-  QFont font(_family(spec.family), spec.size, spec.bold ? QFont::Bold : QFont::Normal);
-  if (spec.family == theme::MONO_FAMILY) {
+QFont qfont(const theme::FontSpec& wanted) {
+  QFont font(_family(wanted.family), wanted.size, wanted.bold ? QFont::Bold : QFont::Normal);
+  if (wanted.family == theme::MONO_FAMILY) {
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
   } else {

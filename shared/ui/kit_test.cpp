@@ -185,10 +185,10 @@ void KitTest::label() {
   Host host(theme::CARD);
   const QString text = QStringLiteral("First line\nsecond, longer line <b>as typed</b>");
   const std::string col = colour.toStdString();
-  const theme::FontSpec spec = font == 1 ? theme::FONT_SUB : theme::FontSpec{"", 0};
+  const theme::FontSpec chosen = font == 1 ? theme::FONT_SUB : theme::FontSpec{"", 0};
   QLabel* l = colour == QLatin1String("-") ? ui::label(host.w.get(), text)
               : font == 0                  ? ui::label(host.w.get(), text, col)
-                                           : ui::label(host.w.get(), text, col, spec);
+                                           : ui::label(host.w.get(), text, col, chosen);
   QCOMPARE(l->objectName(), QStringLiteral("label"));
   QCOMPARE(colour_of(l), QColor(ink));
   QCOMPARE(background_of(l), c(theme::CARD));

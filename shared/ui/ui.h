@@ -43,7 +43,7 @@ QColor qcolor(theme::ThemeColour colour);
 
 // Returns the QFont of a theme font. A missing "Segoe UI" falls back to an installed sans-serif and
 // a missing "Consolas" to an installed fixed-pitch face, so monospaced columns still line up.
-QFont qfont(const theme::FontSpec& spec);
+QFont qfont(const theme::FontSpec& wanted);
 
 // ---- Data files and per-user directory ------------------------------------------------------
 
