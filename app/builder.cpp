@@ -242,14 +242,15 @@ void Builder::copy() {
   app.say(QStringLiteral("Copied to the clipboard."), theme::GOOD);
 }
 
-void Builder::_saved(const QString& path, const std::function<void()>& write) {
+bool Builder::_saved(const QString& path, const std::function<void()>& write) {
   try {
     write();
   } catch (const std::exception& e) {
     app.say(QStringLiteral("Could not save: ") + QString::fromUtf8(e.what()), theme::BAD);
-    return;
+    return false;
   }
   app.say(QStringLiteral("Saved ") + path, theme::GOOD);
+  return true;
 }
 
 void Builder::export_text() {
@@ -264,12 +265,7 @@ void Builder::export_pdf() {
   const QString name = QStringLiteral("incident-response-plan-%1.pdf").arg(qs(store::today()));
   const QString path = ask_path(name, QStringLiteral("PDF"));
   if (path.isEmpty()) return;
-  bool saved = false;
-  _saved(path, [&] {
-    report().save(utf8(path));
-    saved = true;
-  });
-  if (saved && !open_file(path))
+  if (_saved(path, [&] { report().save(utf8(path)); }) && !open_file(path))
     app.say(QStringLiteral("Saved ") + path + QStringLiteral(" (no application is set up to open PDF files)"),
             theme::GOOD);
 }

@@ -65,8 +65,8 @@ class Builder {
   QWidget* make_kinds(QWidget* form);
   QWidget* make_output(QWidget* parent);
   QLineEdit* make_field(QWidget* form, const QString& caption, const char* name);
-  // Shows the result of a save: "Saved <path>" or "Could not save: <reason>".
-  void _saved(const QString& path, const std::function<void()>& write);
+  // Runs `write` and shows "Saved <path>" or "Could not save: <reason>"; returns whether it saved.
+  bool _saved(const QString& path, const std::function<void()>& write);
 
   QButtonGroup* _kinds;
 };

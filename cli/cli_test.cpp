@@ -25,10 +25,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::read_file;
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -39,30 +36,21 @@ using testsupport::shell_quote;
 // Runs the real calmstead-cli in its own process and captures both streams and the exit status.
 class CliProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-  }
-
   Outcome run(const std::vector<std::string>& args) const {
     std::string cmd = shell_quote(CALMSTEAD_CLI);
     for (const auto& a : args) cmd += " " + shell_quote(a);
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
     cmd += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
     const int raw = std::system(cmd.c_str());
-    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(out), read_bytes(err)};
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
     fs::remove(out);
     fs::remove(err);
     return r;
   }
 
   testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1719705600"};  // 2024-06-30
-  fs::path dir_;
+  testsupport::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 std::vector<std::string> as_options(const plan::PlanDetails& details) {
@@ -117,7 +105,7 @@ TEST_F(CliProcess, TextFileHoldsTheRenderingAloneAndReplacesAnOldFile) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   // The golden rendering kept beside the plan model, not a second rendering of ours.
-  EXPECT_EQ(read_bytes(target), read_bytes(PLAN_TESTDATA "/bec_five_contacts.txt"));
+  EXPECT_EQ(read_file(target), read_file(PLAN_TESTDATA "/bec_five_contacts.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "incident-response-plan.txt.tmp"));
 }
 
@@ -192,7 +180,7 @@ TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
     EXPECT_EQ(r.err.rfind("Could not save: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(target.string()), std::string::npos) << r.err;
   }
-  EXPECT_EQ(read_bytes(kept), old_bytes);
+  EXPECT_EQ(read_file(kept), old_bytes);
   EXPECT_TRUE(fs::is_directory(dir_ / "kept.txt.tmp"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
@@ -204,20 +192,18 @@ TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
 
 // The output loop on its own: the first failure is reported and nothing after it is written.
 TEST(WriteOutputs, StopsAtTheFirstFailure) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "cli_write_outputs";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testsupport::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const plan::Plan p = plan::build({});
   const std::vector<cli::Output> outputs{cli::text_output((dir / "first.txt").string()),
                                          cli::text_output((dir / "no" / "second.txt").string()),
                                          cli::text_output((dir / "third.txt").string())};
   std::ostringstream out, err;
   EXPECT_EQ(cli::write_outputs(p, outputs, out, err), 1);
-  EXPECT_EQ(read_bytes(dir / "first.txt"), plan::as_text(p));
+  EXPECT_EQ(read_file(dir / "first.txt"), plan::as_text(p));
   EXPECT_FALSE(fs::exists(dir / "third.txt"));
   EXPECT_EQ(err.str().rfind("Could not save: " + (dir / "no" / "second.txt").string(), 0), 0u) << err.str();
   EXPECT_EQ(out.str(), "");
-  fs::remove_all(dir);
 }
 
 }  // namespace
@@ -231,7 +217,7 @@ TEST_F(CliProcess, PdfAndTextTogetherWriteBothAndThePdfIsValid) {
   const Outcome r = run(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");  // files were asked for, so nothing is printed
-  EXPECT_EQ(read_bytes(txt), plan::as_text(plan::build(FIVE_CONTACTS)));
+  EXPECT_EQ(read_file(txt), plan::as_text(plan::build(FIVE_CONTACTS)));
   const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote(pdf.string()));
   EXPECT_EQ(check, 0) << check_out;
   const auto [status, text] = testsupport::run_tool("pdftotext -enc UTF-8 " + shell_quote(pdf.string()) + " -");
@@ -245,7 +231,7 @@ TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
   auto args = as_options(FIVE_CONTACTS);
   args.insert(args.end(), {"--json", json.string()});
   ASSERT_EQ(run(args).status, 0);
-  const std::string bytes = read_bytes(json);
+  const std::string bytes = read_file(json);
   for (unsigned char c : bytes) ASSERT_LT(c, 128u);
   // python3 reads it back in document order and writes exactly the same text again.
   const std::string script =
@@ -282,7 +268,7 @@ TEST_F(CliProcess, FailedPdfSaveKeepsTheOldFile) {
     EXPECT_EQ(r.status, 1) << target;
     EXPECT_EQ(r.err.rfind("Could not save: ", 0), 0u) << r.err;
   }
-  EXPECT_EQ(read_bytes(kept), "old pdf");
+  EXPECT_EQ(read_file(kept), "old pdf");
 }
 
 }  // namespace

@@ -302,8 +302,8 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
   for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
     ASSERT_TRUE(testsupport::have_tool(tool))
         << tool << " is missing: install the Debian packages qpdf and poppler-utils";
-  const fs::path dir = fs::temp_directory_path() / ("calmstead-report-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const plan::PlanDetails contacts = {{"contact", "Dana Reyes"},        {"phone", "+44 20 7946 0000"},
                                       {"email", "security@acme.example"}, {"insurer", "Policy CY-2291"},
                                       {"legal", "Hart & Webb LLP"}};
@@ -337,7 +337,6 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
       }
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -36,14 +36,9 @@ void require_tool(const char* tool) {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("calmstead-pdfw-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string save(const Pdf& pdf, const std::string& name) { return pdf.save((dir / name).string()); }
-  fs::path dir;
+  std::string save(const Pdf& pdf, const std::string& name) { return pdf.save(scratch / name); }
+  testsupport::ScratchDir scratch;
+  const fs::path dir = scratch.path();
 };
 
 const std::string PAGE_BODY =

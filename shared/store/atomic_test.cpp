@@ -1,11 +1,11 @@
 #include "store/store.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 
@@ -13,22 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::read_file;
 
 class AtomicWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("calmstead-atomic-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   bool only_files_are(std::initializer_list<std::string> names) {
     std::size_t n = 0;
     for (const auto& e : fs::directory_iterator(dir_)) {
@@ -37,14 +25,15 @@ class AtomicWrite : public ::testing::Test {
     }
     return n == names.size();
   }
-  fs::path dir_;
+  testsupport::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(AtomicWrite, WritesExactBytesAndLeavesNoTemporaryFile) {
   const std::string bytes("line one\nline two \xE2\x80\x94 end\0x", 28);
   const std::string path = (dir_ / "plan.txt").string();
   EXPECT_EQ(store::write_atomic(path, bytes), path);
-  EXPECT_EQ(slurp(path), bytes);
+  EXPECT_EQ(read_file(path), bytes);
   EXPECT_TRUE(only_files_are({"plan.txt"}));
 }
 
@@ -53,7 +42,7 @@ TEST_F(AtomicWrite, ReplacesAnExistingFileAndKeepsItsPermissionBits) {
   std::ofstream(path) << "old content that is longer than the new one";
   ::chmod(path.c_str(), 0640);
   store::write_atomic(path.string(), "new");
-  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(read_file(path), "new");
   struct stat st{};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -65,7 +54,7 @@ TEST_F(AtomicWrite, ASymbolicLinkHasTheFileItPointsToReplaced) {
   fs::create_symlink("real/plan.txt", dir_ / "link.txt");
   store::write_atomic((dir_ / "link.txt").string(), "new");
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(slurp(dir_ / "real" / "plan.txt"), "new");
+  EXPECT_EQ(read_file(dir_ / "real" / "plan.txt"), "new");
   EXPECT_FALSE(fs::exists(dir_ / "real" / "plan.txt.tmp"));
 }
 
@@ -105,7 +94,7 @@ TEST_F(AtomicWrite, AnExistingFileIsIntactWhenTheTemporaryFileCannotBeMade) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("temporary file"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(slurp(path), "precious");
+  EXPECT_EQ(read_file(path), "precious");
   EXPECT_TRUE(fs::is_directory(dir_ / "plan.txt.tmp"));
 }
 

@@ -21,6 +21,7 @@
 
 #include "store/store.h"
 #include "store/text.h"
+#include "support/test_support.h"
 
 namespace store {
 namespace {
@@ -32,56 +33,9 @@ using Object = Json::Object;
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "calmstead-json-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Sets (or, with nullopt, unsets) an environment variable for one scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-  ~EnvVar() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TempDir = testsupport::ScratchDir;
+using EnvVar = testsupport::ScopedEnv;
+using testsupport::read_file;
 
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -164,7 +118,7 @@ TEST(StoreDirectory, FailureToCreateNamesTheDirectory) {
       EXPECT_NE(std::string(e.what()).find(root + "/Olvane"), std::string::npos) << e.what();
     }
   }
-  EXPECT_EQ(read_bytes(tmp / "root/Olvane"), "in the way");
+  EXPECT_EQ(read_file(tmp / "root/Olvane"), "in the way");
 }
 
 // ---- the value type ----------------------------------------------------------------------------
@@ -340,7 +294,7 @@ TEST(LoadJson, ReadsLikePython) {
     const Json ours = load_json(tmp / (name + ".in"), Json("fallback"));
     ASSERT_NE(ours, Json("fallback"));
     save_json(tmp / (name + ".ours.json"), ours);
-    EXPECT_EQ(read_bytes(tmp / (name + ".ours.json")), read_bytes(tmp / (name + ".py.json")));
+    EXPECT_EQ(read_file(tmp / (name + ".ours.json")), read_file(tmp / (name + ".py.json")));
   }
 }
 
@@ -350,11 +304,11 @@ TEST(SaveJson, WritesPureAsciiAndLeavesNoTemporaryFile) {
   TempDir tmp;
   const std::string path = tmp / "data.json";
   EXPECT_EQ(save_json(path, Json(Object{{"name", "\xC3\xA9"}})), path);
-  EXPECT_EQ(read_bytes(path), "{\n  \"name\": \"\\u00e9\"\n}");
+  EXPECT_EQ(read_file(path), "{\n  \"name\": \"\\u00e9\"\n}");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 
   save_json(path, Json::object());
-  EXPECT_EQ(read_bytes(path), "{}");
+  EXPECT_EQ(read_file(path), "{}");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
@@ -362,7 +316,7 @@ TEST(SaveJson, CreatesMissingFoldersAndReturnsPathUnchanged) {
   TempDir tmp;
   const std::string path = tmp / "a/b/./c/data.json";
   EXPECT_EQ(save_json(path, Json(Array{1})), path);
-  EXPECT_EQ(read_bytes(tmp / "a/b/c/data.json"), "[\n  1\n]");
+  EXPECT_EQ(read_file(tmp / "a/b/c/data.json"), "[\n  1\n]");
 }
 
 TEST(SaveJson, BareFileNameIsSavedInCurrentDirectory) {
@@ -378,7 +332,7 @@ TEST(SaveJson, BareFileNameIsSavedInCurrentDirectory) {
   }
   fs::current_path(before);
   EXPECT_EQ(returned, "data.json");
-  EXPECT_EQ(read_bytes(tmp / "data.json"), "[\n  true\n]");
+  EXPECT_EQ(read_file(tmp / "data.json"), "[\n  true\n]");
   EXPECT_FALSE(fs::exists(tmp / "data.json.tmp"));
 }
 
@@ -415,8 +369,8 @@ TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
-    EXPECT_EQ(read_bytes(tmp / "data.json"), "old");
-    EXPECT_EQ(read_bytes(tmp / "file"), "x");
+    EXPECT_EQ(read_file(tmp / "data.json"), "old");
+    EXPECT_EQ(read_file(tmp / "file"), "x");
     if (!fs::is_directory(tmp / "data.json.tmp")) {
       EXPECT_FALSE(fs::exists(tmp / "data.json.tmp"));
     }
@@ -586,8 +540,8 @@ TEST(SaveJson, SameBytesAsPythonAndEachReadsTheOther) {
   std::size_t differ = 0;
   for (std::size_t i = 0; i < docs.size(); ++i) {
     SCOPED_TRACE("document " + std::to_string(i));
-    const std::string ours = read_bytes(tmp / (std::to_string(i) + ".ours.json"));
-    const std::string python = read_bytes(tmp / (std::to_string(i) + ".py.json"));
+    const std::string ours = read_file(tmp / (std::to_string(i) + ".ours.json"));
+    const std::string python = read_file(tmp / (std::to_string(i) + ".py.json"));
     if (ours != python && ++differ <= 3) {
       EXPECT_EQ(ours, python);
     }

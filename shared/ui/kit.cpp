@@ -238,19 +238,27 @@ void _guarded(const std::function<void()>& fn, const char* what) noexcept {
   }
 }
 
+namespace {
+
+// Names `frame` and paints it in `background` with a one-pixel LINE border. The palette tells
+// widgets made on it its colour; the style sheet paints it.
+QFrame* _bordered(QFrame* frame, const char* name, theme::ThemeColour background) {
+  frame->setObjectName(QLatin1String(name));
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, qcolor(background));
+  frame->setPalette(palette);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; }")
+                           .arg(QLatin1String(name), _hex(background), _hex(theme::LINE)));
+  return frame;
+}
+
+}  // namespace
+
 // ---- Factories ----------------------------------------------------------------------------
 
 QFrame* card(QWidget* parent) {
   _need(parent, "card");
-  auto* f = new _Card(parent);
-  f->setObjectName(QStringLiteral("card"));
-  // The palette tells widgets made on the card its colour; the style sheet paints it.
-  QPalette palette = f->palette();
-  palette.setColor(QPalette::Window, qcolor(theme::CARD));
-  f->setPalette(palette);
-  f->setStyleSheet(QStringLiteral("QFrame#card { background-color: %1; border: 1px solid %2; }")
-                       .arg(_hex(theme::CARD), _hex(theme::LINE)));
-  return f;
+  return _bordered(new _Card(parent), "card", theme::CARD);
 }
 
 QLabel* heading(QWidget* parent, const QString& text, int size) {
@@ -319,13 +327,7 @@ QPushButton* button(QWidget* parent, const QString& text, std::function<void()> 
 
 MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
   _need(parent, "mono_box");
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("mono_box"));
-  QPalette palette = frame->palette();
-  palette.setColor(QPalette::Window, qcolor(theme::CARD_2));
-  frame->setPalette(palette);
-  frame->setStyleSheet(QStringLiteral("QFrame#mono_box { background-color: %1; border: 1px solid %2; }")
-                           .arg(_hex(theme::CARD_2), _hex(theme::LINE)));
+  QFrame* frame = _bordered(new QFrame(parent), "mono_box", theme::CARD_2);
 
   auto* text = new _TextArea(frame, height);
   text->setObjectName(QStringLiteral("mono_text"));

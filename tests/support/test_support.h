@@ -1,5 +1,5 @@
-// Helpers shared by the tests: running outside tools, quoting for the shell, and setting an
-// environment variable for one scope.
+// Helpers shared by the tests: running outside tools, quoting for the shell, scratch folders,
+// reading files whole, and setting an environment variable for one scope.
 #pragma once
 
 #include <sys/wait.h>
@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +43,36 @@ inline std::string shell_quote(const std::string& s) {
 
 // True when the program `tool` is on the PATH.
 inline bool have_tool(const std::string& tool) { return run_tool("command -v " + shell_quote(tool)).status == 0; }
+
+// Returns the bytes of the file at `path`; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A new empty folder of its own under the system's temporary folder, removed with everything in
+// it at the end of the scope. Throws std::runtime_error when it cannot be made.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "calmstead-test-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+    _path = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return _path; }
+  // Returns the path of `name` inside the folder.
+  std::string operator/(const std::string& name) const { return (_path / name).string(); }
+
+ private:
+  std::filesystem::path _path;
+};
 
 // Sets (or, with no value, removes) an environment variable until the end of the scope.
 class ScopedEnv {
