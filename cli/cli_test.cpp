@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "plan/plan.h"
+#include "store/store.h"
 #include "support/test_support.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(CliProcess, ListsKindsVersionAndHelp) {
 
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "1.0.0\n");
+  EXPECT_EQ(version.out, std::string(store::VERSION) + "\n");
 
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -16,7 +16,7 @@ if(NOT exec STREQUAL "Exec=calmstead")
   message(FATAL_ERROR "desktop entry runs '${exec}'")
 endif()
 execute_process(COMMAND "${PREFIX}/bin/calmstead-cli" --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT version STREQUAL "1.0.0\n")
+if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
   message(FATAL_ERROR "installed calmstead-cli --version gave '${version}' (${rc})")
 endif()
 # The installed window program starts, paints its first frame and ends by itself.

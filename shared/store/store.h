@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace store {
+#include "store/version.h"
 
-// The shared layer's version.
-inline constexpr std::string_view VERSION = "1.0.0";
+namespace store {
 
 // Today's date as YYYY-MM-DD: the UTC date of SOURCE_DATE_EPOCH when that holds a whole number
 // of seconds, otherwise the local calendar date. Never fails.
