@@ -67,7 +67,9 @@ Plan build(const PlanDetails& details) {
 
   for (const ContactRow& row : CONTACTS) {
     const std::string_view value = value_of(details, row.key);
-    if (!value.empty()) p.contacts.push_back({std::string(row.label), std::string(value)});
+    if (value.empty()) continue;
+    const std::string deputy_key = std::string(row.key) + "_deputy";
+    p.contacts.push_back({std::string(row.label), std::string(value), std::string(value_of(details, deputy_key))});
   }
 
   p.decisions.assign(DECISIONS.begin(), DECISIONS.end());

@@ -55,8 +55,8 @@ extern const std::array<std::string_view, 5> DECISIONS;
 // The closing note of every plan.
 extern const std::string_view NOTE;
 
-// What the user typed, by key (org, kind, contact, phone, email, insurer, legal, dpa, provider).
-// An absent key and an empty value mean the same.
+// What the user typed, by key (org, kind, contact, phone, email, insurer, legal, dpa, provider,
+// and "<contact key>_deputy" for each deputy). An absent key and an empty value mean the same.
 using PlanDetails = std::map<std::string, std::string, std::less<>>;
 
 // One phase of a plan: its name as CORE writes it and its steps, kind-specific ones first.
@@ -66,11 +66,36 @@ struct PlanSection {
   friend bool operator==(const PlanSection&, const PlanSection&) = default;
 };
 
-// One line of whom to call: a CONTACTS label and the value exactly as supplied.
+// One line of whom to call: a CONTACTS label, the value as supplied and who to call when that
+// one does not answer (empty when none was given).
 struct PlanContact {
   std::string label;
   std::string value;
+  std::string deputy = {};
   friend bool operator==(const PlanContact&, const PlanContact&) = default;
+};
+
+// One party to tell about the incident: who, by when, and the contact the user gave for them
+// (empty when the matching contact was not filled in).
+struct PlanNotice {
+  std::string who;
+  std::string when;
+  std::string contact;
+  friend bool operator==(const PlanNotice&, const PlanNotice&) = default;
+};
+
+// A step the organisation wrote itself, placed after the steps of its phase.
+struct OwnStep {
+  std::string phase;
+  std::string text;
+  friend bool operator==(const OwnStep&, const OwnStep&) = default;
+};
+
+// Everything the user typed: the single values by key (see PlanDetails) and the own steps.
+struct Details {
+  PlanDetails fields;
+  std::vector<OwnStep> own_steps;
+  friend bool operator==(const Details&, const Details&) = default;
 };
 
 // One assembled plan; an independent value that owns all its texts.
@@ -82,8 +107,10 @@ struct Plan {
   std::string written;
   std::vector<PlanSection> sections;
   std::vector<PlanContact> contacts;
+  std::vector<PlanNotice> notify;
   std::vector<std::string> decisions;
   std::string note;
+  std::string review_by;  // YYYY-MM-DD; empty when no review date applies
   friend bool operator==(const Plan&, const Plan&) = default;
 };
 
