@@ -1,6 +1,8 @@
 // The main window: title strip, tagline, body, foot; status messages; background work.
 #include "ui/internal.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -29,8 +31,9 @@ constexpr int MIN_HEIGHT = 600;
 constexpr int SIDE = 22;
 constexpr int BADGE_GAP = 14;
 
-// The top-level window; tells the App when a close has been accepted.
-class _Root : public QWidget {
+// The top-level window; tells the App when a close has been accepted. Assistive technology sees
+// it as a window (a frame), not as the plain filler a bare QWidget reports.
+class RootWindow : public QWidget {
  public:
   std::function<void()> on_close;
 
@@ -43,10 +46,10 @@ class _Root : public QWidget {
 
 // The foot's two labels: the status line gets its full width first and the link, at the right end,
 // what is left, so a long message hides the link and is cut at the right, never at its start.
-class _FootLayout : public QLayout {
+class FootLayout : public QLayout {
  public:
-  ~_FootLayout() override {
-    while (QLayoutItem* item = _FootLayout::takeAt(0)) delete item;
+  ~FootLayout() override {
+    while (QLayoutItem* item = FootLayout::takeAt(0)) delete item;
   }
   void addItem(QLayoutItem* item) override { _items.append(item); }
   int count() const override { return static_cast<int>(_items.size()); }
@@ -80,7 +83,7 @@ class _FootLayout : public QLayout {
 };
 
 // The website link: a left press opens the maker's site, without waiting and without a report.
-class _Link : public QLabel {
+class WebLink : public QLabel {
  public:
   using QLabel::QLabel;
 
@@ -104,19 +107,22 @@ QIcon _icon(const QString& path) {
 }
 
 // Sets the window icon just after the window's first frame: decoding every size of it is the
-// slowest thing the shell does and the first frame does not need it.
-class _IconAfterFirstPaint : public QObject {
+// slowest thing the shell does and the first frame does not need it. The loader removes itself
+// once it has tried, so its absence means the icon is settled.
+class IconAfterFirstPaint : public QObject {
  public:
-  _IconAfterFirstPaint(QWidget* window, QString path) : QObject(window), _window(window), _path(std::move(path)) {}
+  IconAfterFirstPaint(QWidget* window, QString path) : QObject(window), _window(window), _path(std::move(path)) {
+    setObjectName(QStringLiteral("icon_loader"));
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
       _window->removeEventFilter(this);
-      QTimer::singleShot(0, _window, [window = _window, path = _path] {
-        if (const QIcon image = _icon(path); !image.isNull()) window->setWindowIcon(image);
+      QTimer::singleShot(0, this, [this] {
+        if (const QIcon image = _icon(_path); !image.isNull()) _window->setWindowIcon(image);
+        deleteLater();
       });
-      deleteLater();
     }
     return QObject::eventFilter(watched, event);
   }
@@ -125,6 +131,11 @@ class _IconAfterFirstPaint : public QObject {
   QWidget* _window;
   QString _path;
 };
+
+QAccessibleInterface* _root_accessible(const QString&, QObject* object) {
+  if (auto* window = dynamic_cast<RootWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  return nullptr;
+}
 
 QLabel* _text(QLabel* l, const char* name, theme::ThemeColour colour, const theme::FontSpec& font) {
   l->setObjectName(QString::fromLatin1(name));
@@ -141,7 +152,12 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
     throw std::logic_error("The window needs a QApplication: create one before ui::App");
 
-  auto* window = new _Root;
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(_root_accessible);
+    return true;
+  }();
+  (void)accessible_installed;
+  auto* window = new RootWindow;
   root = window;
   _guard = root;
   root->setObjectName(QStringLiteral("root"));
@@ -150,7 +166,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   _paint(root, qcolor(theme::INK), qcolor(theme::GROUND));
   root->resize(width, height);
   root->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
-  root->installEventFilter(new _IconAfterFirstPaint(root, resource(icon)));
+  root->installEventFilter(new IconAfterFirstPaint(root, resource(icon)));
 
   auto* column = new QVBoxLayout(root);
   column->setContentsMargins(0, 0, 0, 0);
@@ -181,12 +197,12 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
 
   auto* foot = new QWidget(root);
   foot->setObjectName(QStringLiteral("foot"));
-  auto* foot_row = new _FootLayout;
+  auto* foot_row = new FootLayout;
   foot_row->setContentsMargins(SIDE, 6, SIDE, 12);
   foot->setLayout(foot_row);
   status = _text(new QLabel(foot), "status", theme::INK_3, theme::MONO);
   foot_row->addWidget(status);
-  auto* link = _text(new _Link(_qstring(theme::DOMAIN), foot), "link", theme::CYAN, theme::MONO);
+  auto* link = _text(new WebLink(_qstring(theme::DOMAIN), foot), "link", theme::CYAN, theme::MONO);
   link->setCursor(Qt::PointingHandCursor);
   foot_row->addWidget(link);
   column->addWidget(foot);

@@ -35,7 +35,8 @@ void _place(QBoxLayout* box, QWidget* w, const QMargins& margins, int stretch = 
 // Returns the style of the kit's vertical scroll bars: a CARD slider on a GROUND trough, flat.
 QString _bar_style();
 
-// Scrolls `bar` by minus `angle_delta_y` / 120 steps, truncated toward zero; returns the steps.
+// Scrolls `bar` by minus (`angle_delta_y` plus the part of earlier deltas that made no whole step)
+// / 120 steps, truncated toward zero, and keeps the new remainder on `bar`; returns the steps.
 int _scroll_units(QScrollBar* bar, int angle_delta_y);
 
 // Calls `fn`; a failure it throws is written to Qt's warning log instead of unwinding through the

@@ -33,7 +33,7 @@ constexpr int EVIDENCE_LIMIT = 400;
 QString _hex(theme::ThemeColour c) { return _qstring(c); }
 
 // A frame whose size never comes from what it holds: only from its placement or the caller.
-class _Card : public QFrame {
+class CardFrame : public QFrame {
  public:
   using QFrame::QFrame;
   QSize sizeHint() const override { return {2, 2}; }  // its border
@@ -42,9 +42,9 @@ class _Card : public QFrame {
 };
 
 // A one-line entry whose preferred width is a number of average characters of its font.
-class _Entry : public QLineEdit {
+class SizedEntry : public QLineEdit {
  public:
-  _Entry(QWidget* parent, int chars) : QLineEdit(parent), _chars(chars) {}
+  SizedEntry(QWidget* parent, int chars) : QLineEdit(parent), _chars(chars) {}
   QSize sizeHint() const override {
     const QSize base = QLineEdit::sizeHint();  // sized by Qt for 17 'x'
     const QFontMetrics fm(font());
@@ -57,11 +57,11 @@ class _Entry : public QLineEdit {
 };
 
 // A text area whose preferred height is a number of lines of its font.
-class _TextArea : public QPlainTextEdit {
+class SizedTextArea : public QPlainTextEdit {
  public:
   static constexpr int PAD_X = 10;
   static constexpr int PAD_Y = 8;
-  _TextArea(QWidget* parent, int lines) : QPlainTextEdit(parent), _lines(lines) {
+  SizedTextArea(QWidget* parent, int lines) : QPlainTextEdit(parent), _lines(lines) {
     setViewportMargins(PAD_X, PAD_Y, PAD_X, PAD_Y);  // inside the scroll bar, unlike style-sheet padding
   }
   QSize sizeHint() const override {
@@ -74,7 +74,7 @@ class _TextArea : public QPlainTextEdit {
 
 // A label whose lines break between words (inside a word only when it alone is too long) at
 // WRAP_WIDTH, or at its own width when that is less.
-class _Wrapped : public QLabel {
+class WrappedLabel : public QLabel {
  public:
   using QLabel::QLabel;
   bool hasHeightForWidth() const override { return true; }
@@ -145,8 +145,8 @@ QString _entry_style(const QString& show, int pad_y) {
   return style + QStringLiteral(" } QLineEdit:focus { border-color: palette(highlight); }");
 }
 
-_Entry* _make_entry(QWidget* parent, int width, const QString& show, int pad_y) {
-  auto* e = new _Entry(parent, width);
+SizedEntry* _make_entry(QWidget* parent, int width, const QString& show, int pad_y) {
+  auto* e = new SizedEntry(parent, width);
   e->setObjectName(QStringLiteral("entry"));
   e->setFont(qfont(theme::MONO));
   e->setStyleSheet(_entry_style(show, pad_y));
@@ -258,7 +258,7 @@ QFrame* _bordered(QFrame* frame, const char* name, theme::ThemeColour background
 
 QFrame* card(QWidget* parent) {
   _need(parent, "card");
-  return _bordered(new _Card(parent), "card", theme::CARD);
+  return _bordered(new CardFrame(parent), "card", theme::CARD);
 }
 
 QLabel* heading(QWidget* parent, const QString& text, int size) {
@@ -329,7 +329,7 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
   _need(parent, "mono_box");
   QFrame* frame = _bordered(new QFrame(parent), "mono_box", theme::CARD_2);
 
-  auto* text = new _TextArea(frame, height);
+  auto* text = new SizedTextArea(frame, height);
   text->setObjectName(QStringLiteral("mono_text"));
   text->setFrameShape(QFrame::NoFrame);
   text->setFont(qfont(theme::MONO));
@@ -399,7 +399,7 @@ QFrame* finding_row(QWidget* parent, const QString& severity, const QString& tit
 
   const auto add_line = [&](const QString& text, const char* name, theme::ThemeColour ink,
                             const theme::FontSpec& font, int above) {
-    auto* l = _row_label(new _Wrapped(text, inside), name, qcolor(ink), font);
+    auto* l = _row_label(new WrappedLabel(text, inside), name, qcolor(ink), font);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     _place(lines, l, QMargins(20, above, 0, 0));
   };
@@ -414,7 +414,7 @@ QFrame* finding_row(QWidget* parent, const QString& severity, const QString& tit
 
 SaveOptions save_dialog_options(const QString& kind) {
   const QString suffix = kind == QLatin1String("PDF") ? QStringLiteral(".pdf") : QStringLiteral(".txt");
-  return {suffix, {kind + QStringLiteral(" file (*") + suffix + QLatin1Char(')'), QStringLiteral("All files (*.*)")}};
+  return {suffix, {kind + QStringLiteral(" file (*") + suffix + QLatin1Char(')'), QStringLiteral("All files (*)")}};
 }
 
 QString save_dialog(const QString& default_name, const QString& kind) {

@@ -9,9 +9,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +93,7 @@ class KitTest : public QObject {
   void save_dialog_options();
   void save_dialog_data();
   void save_dialog();
+  void all_files_lists_names_without_a_dot();
   void message_boxes_data();
   void message_boxes();
 };
@@ -594,10 +597,10 @@ void KitTest::save_dialog_options_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("suffix");
   QTest::addColumn<QStringList>("filters");
-  QTest::newRow("PDF") << "PDF" << ".pdf" << QStringList{"PDF file (*.pdf)", "All files (*.*)"};
-  QTest::newRow("Text") << "Text" << ".txt" << QStringList{"Text file (*.txt)", "All files (*.*)"};
-  QTest::newRow("lower-case pdf") << "pdf" << ".txt" << QStringList{"pdf file (*.txt)", "All files (*.*)"};
-  QTest::newRow("empty") << "" << ".txt" << QStringList{" file (*.txt)", "All files (*.*)"};
+  QTest::newRow("PDF") << "PDF" << ".pdf" << QStringList{"PDF file (*.pdf)", "All files (*)"};
+  QTest::newRow("Text") << "Text" << ".txt" << QStringList{"Text file (*.txt)", "All files (*)"};
+  QTest::newRow("lower-case pdf") << "pdf" << ".txt" << QStringList{"pdf file (*.txt)", "All files (*)"};
+  QTest::newRow("empty") << "" << ".txt" << QStringList{" file (*.txt)", "All files (*)"};
 }
 
 void KitTest::save_dialog_options() {
@@ -655,6 +658,37 @@ void KitTest::save_dialog() {
   const QString path = ui::save_dialog(proposed, kind);
   QVERIFY(seen);
   QCOMPARE(path, chosen.isEmpty() ? QString() : QDir(dir.path()).filePath(chosen));
+}
+
+// Linux files often have no extension at all; "All files" must list them too.
+void KitTest::all_files_lists_names_without_a_dot() {
+  QTemporaryDir dir;
+  for (const char* name : {"README", "plan.pdf", "notes.txt"}) {
+    QFile f(QDir(dir.path()).filePath(QString::fromLatin1(name)));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  QStringList listed;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    const auto close = qScopeGuard([dialog] { dialog->reject(); });  // a failed check must not leave it open
+    dialog->setDirectory(dir.path());
+    dialog->selectNameFilter(ui::save_dialog_options(QStringLiteral("PDF")).filters.last());
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QVERIFY(view);
+    const auto names = [view] {
+      QStringList out;
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row)
+        out << view->model()->index(row, 0, root).data().toString();
+      out.sort();
+      return out;
+    };
+    QTRY_COMPARE(names().size(), 3);
+    listed = names();
+  });
+  ui::save_dialog(QStringLiteral("plan.pdf"), QStringLiteral("PDF"));
+  QCOMPARE(listed, (QStringList{"README", "notes.txt", "plan.pdf"}));
 }
 
 void KitTest::message_boxes_data() {

@@ -14,9 +14,9 @@ namespace {
 
 // Takes every wheel event that reaches the visible window, whichever widget of the content was
 // under the pointer, and scrolls by whole notches instead of Qt's several lines per notch.
-class _Wheel : public QObject {
+class WheelFilter : public QObject {
  public:
-  _Wheel(QObject* parent, QScrollBar* bar) : QObject(parent), _bar(bar) {}
+  WheelFilter(QObject* parent, QScrollBar* bar) : QObject(parent), _bar(bar) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -33,7 +33,11 @@ class _Wheel : public QObject {
 }  // namespace
 
 int _scroll_units(QScrollBar* bar, int angle_delta_y) {
-  const int units = -(angle_delta_y / 120);
+  // Touchpads send many small deltas: what falls short of a notch waits for the next event.
+  static constexpr char REST[] = "wheel_rest";
+  const int total = bar->property(REST).toInt() + angle_delta_y;
+  const int units = -(total / 120);
+  bar->setProperty(REST, total % 120);
   bar->setValue(bar->value() + units * bar->singleStep());
   return units;
 }
@@ -83,7 +87,7 @@ Scroller::Scroller(QWidget* parent) {
 
   canvas->viewport()->setObjectName(QStringLiteral("viewport"));
   _paint(canvas->viewport(), ink, ground);
-  canvas->viewport()->installEventFilter(new _Wheel(canvas->viewport(), bar));
+  canvas->viewport()->installEventFilter(new WheelFilter(canvas->viewport(), bar));
 
   auto* row = new QHBoxLayout(outer);
   row->setContentsMargins(0, 0, 0, 0);

@@ -169,37 +169,48 @@ void ScrollerTest::wrapped_content_gets_its_full_height() {
 }
 
 void ScrollerTest::wheel_arithmetic_data() {
-  QTest::addColumn<int>("angle");
-  QTest::addColumn<int>("units");  // positive: down
-  QTest::newRow("one notch away: up one") << 120 << -1;
-  QTest::newRow("one notch toward: down one") << -120 << 1;
-  QTest::newRow("half a notch: nothing") << 60 << 0;
-  QTest::newRow("just under a notch: nothing") << -119 << 0;
-  QTest::newRow("two notches toward: down two") << -240 << 2;
-  QTest::newRow("truncated toward zero") << 359 << -2;
-  QTest::newRow("three notches toward") << -360 << 3;
+  QTest::addColumn<QList<int>>("angles");  // one wheel event each
+  QTest::addColumn<QList<int>>("units");   // units scrolled by each; positive: down
+  QTest::newRow("one notch away: up one") << QList<int>{120} << QList<int>{-1};
+  QTest::newRow("one notch toward: down one") << QList<int>{-120} << QList<int>{1};
+  QTest::newRow("two notches toward: down two") << QList<int>{-240} << QList<int>{2};
+  QTest::newRow("truncated toward zero") << QList<int>{359} << QList<int>{-2};
+  QTest::newRow("mouse wheel, notch by notch") << QList<int>{-120, -120, 120} << QList<int>{1, 1, -1};
+  QTest::newRow("half notches add up") << QList<int>{60, 60} << QList<int>{0, -1};
+  QTest::newRow("touchpad, small deltas") << QList<int>{-40, -40, -40, -40, -40, -40}
+                                          << QList<int>{0, 0, 1, 0, 0, 1};
+  QTest::newRow("touchpad, turning back cancels") << QList<int>{-80, 80, -80} << QList<int>{0, 0, 0};
+  QTest::newRow("remainder after a notch") << QList<int>{-119, -1, -120} << QList<int>{0, 1, 1};
 }
 
 void ScrollerTest::wheel_arithmetic() {
-  QFETCH(int, angle);
-  QFETCH(int, units);
+  QFETCH(QList<int>, angles);
+  QFETCH(QList<int>, units);
   Host host;
   ui::Scroller s(host.w.get());
   s.pack(1);
   fill(s.inner, 200);
+  ui::Scroller real(host.w.get());
+  real.pack(1);
+  fill(real.inner, 200);
   host.show();
   QTRY_VERIFY(s.bar->maximum() > 20 * s.bar->singleStep());
+  QTRY_VERIFY(real.bar->maximum() > 20 * real.bar->singleStep());
   const int start = 10 * s.bar->singleStep();
   s.bar->setValue(start);
-  QCOMPARE(s._wheel(angle), units);
-  QCOMPARE(s.bar->value(), start + units * s.bar->singleStep());
-  // A real wheel event over a widget of the content scrolls the same amount.
-  s.bar->setValue(start);
-  QLabel* row = s.inner->findChildren<QLabel*>().at(20);
+  real.bar->setValue(start);
+  // The same events as real wheel events over a widget of the other area's content.
+  QLabel* row = real.inner->findChildren<QLabel*>().at(20);
   QVERIFY(row->isVisible());
   QCOMPARE(top_widget_at(row), row);
-  wheel(row, angle);
-  QCOMPARE(s.bar->value(), start + units * s.bar->singleStep());
+  int expected = start;
+  for (qsizetype i = 0; i < angles.size(); ++i) {
+    expected += units[i] * s.bar->singleStep();
+    QCOMPARE(s._wheel(angles[i]), units[i]);
+    QCOMPARE(s.bar->value(), expected);
+    wheel(row, angles[i]);
+    QCOMPARE(real.bar->value(), expected);
+  }
 }
 
 void ScrollerTest::wheel_over_content_scrolls_its_own_area() {

@@ -3,6 +3,7 @@
 
 #include "store/store.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -56,6 +57,7 @@ class ShellTest : public QObject {
   void fonts_data();
   void fonts();
   void frame_texts_colours_and_fonts();
+  void assistive_technology_sees_a_window();
   void margins_and_resizing();
   void minimum_size_data();
   void minimum_size();
@@ -183,6 +185,20 @@ void ShellTest::frame_texts_colours_and_fonts() {
     QCOMPARE(shot.pixelColor(p), ground);
 }
 
+void ShellTest::assistive_technology_sees_a_window() {
+  Shown w;
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.app.root);
+  QVERIFY(window);
+  // QAccessible::Window is what AT-SPI reports as a frame; a bare QWidget would be a filler.
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Olvane Calmstead"));
+  QVERIFY(window->childCount() > 0);
+  // Only the window itself: its parts keep their own roles.
+  QAccessibleInterface* body = QAccessible::queryAccessibleInterface(w.app.body);
+  QVERIFY(body);
+  QVERIFY(body->role() != QAccessible::Window);
+}
+
 void ShellTest::margins_and_resizing() {
   Shown w;
   const QRect root = w.app.root->rect();
@@ -267,10 +283,8 @@ void ShellTest::icon() {
   Shown w(name);
   QVERIFY(w.app.root->isVisible());
   // The icon follows the first frame.
-  if (usable)
-    QTRY_VERIFY(!w.app.root->windowIcon().availableSizes().isEmpty());
-  else
-    QTest::qWait(100);
+  // The loader removes itself once it has tried, whatever came of it.
+  QTRY_VERIFY(w.app.root->findChild<QObject*>(QStringLiteral("icon_loader")) == nullptr);
   const QList<QSize> sizes = w.app.root->windowIcon().availableSizes();
   if (usable) {
     for (const int side : {16, 32, 48, 256}) QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
@@ -340,11 +354,13 @@ void ShellTest::long_status_pushes_the_link_out() {
 void ShellTest::say_runs_no_queued_work() {
   Shown w;
   bool called = false;
-  std::promise<void> finished;
-  auto done_fn = finished.get_future();
-  w.app.work([&finished] { finished.set_value(); }, [&](std::any, std::exception_ptr) { called = true; });
-  done_fn.wait();
-  std::this_thread::sleep_for(50ms);  // the worker posts its hand-back right after fn
+  // The worker lets go of its function only after it has posted the hand-back, so the token's
+  // release says the hand-back is queued.
+  std::promise<void> posted;
+  auto queued = posted.get_future();
+  std::shared_ptr<void> token(nullptr, [&posted](void*) { posted.set_value(); });
+  w.app.work([token = std::move(token)] {}, [&](std::any, std::exception_ptr) { called = true; });
+  queued.wait();
   w.app.say(QStringLiteral("Busy"));
   QVERIFY(!called);
   QTRY_VERIFY(called);
@@ -514,8 +530,11 @@ void ShellTest::work_outcome_dropped_when_window_gone() {
   std::atomic<int> finished{0};
   bool gone_called = false;
   bool control_called = false;
+  // The hand-back is released once it has been delivered or dropped: then it can never run.
+  bool gone_released = false;
+  std::shared_ptr<void> token(nullptr, [&gone_released](void*) { gone_released = true; });
   gone->app.work([open, &finished] { open.wait(); ++finished; return 1; },
-                 [&](std::any, std::exception_ptr) { gone_called = true; }, b);
+                 [&, token = std::move(token)](std::any, std::exception_ptr) { gone_called = true; }, b);
   control.app.work([open, &finished] { open.wait(); ++finished; return 2; },
                    [&](std::any, std::exception_ptr) { control_called = true; });
   if (destroy)
@@ -525,7 +544,7 @@ void ShellTest::work_outcome_dropped_when_window_gone() {
   gate.set_value();
   QTRY_VERIFY(control_called);
   QTRY_COMPARE(finished.load(), 2);
-  QTest::qWait(100);
+  QTRY_VERIFY(gone_released);
   QVERIFY(!gone_called);
   if (destroy) QVERIFY(watch.isNull());
   else QCOMPARE(b->text(), QStringLiteral(u"Working\u2026"));  // the hand-back never ran
@@ -535,8 +554,12 @@ void ShellTest::failure_in_done_is_logged_and_the_loop_goes_on() {
   Shown w;
   QTest::ignoreMessage(QtWarningMsg, "Unhandled failure in the background work's hand-back: no printer");
   bool later = false;
-  w.app.work([] { return 1; }, [](std::any, std::exception_ptr) { throw std::runtime_error("no printer"); });
-  QTest::qWait(50);
+  bool first = false;
+  w.app.work([] { return 1; }, [&first](std::any, std::exception_ptr) {
+    first = true;
+    throw std::runtime_error("no printer");
+  });
+  QTRY_VERIFY(first);
   w.app.work([] { return 2; }, [&](std::any, std::exception_ptr) { later = true; });
   QTRY_VERIFY(later);
 }

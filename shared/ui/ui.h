@@ -180,8 +180,9 @@ class Scroller {
   // Destroys everything inside `inner`; does nothing when it is empty.
   void clear();
 
-  // Scrolls by minus `angle_delta_y` / 120 units, truncated toward zero; returns the units scrolled
-  // (positive is down). The area applies it to every wheel event over its content.
+  // Scrolls by minus `angle_delta_y` / 120 units, truncated toward zero, carrying what falls short
+  // of a whole unit over to the next call (touchpads send small deltas); returns the units
+  // scrolled (positive is down). The area applies it to every wheel event over its content.
   int _wheel(int angle_delta_y);
 };
 
@@ -197,7 +198,7 @@ QFrame* finding_row(QWidget* parent, const QString& severity, const QString& tit
 // The default extension and the file types a save dialog offers for `kind`.
 struct SaveOptions {
   QString suffix;       // ".pdf" for exactly "PDF", ".txt" for any other kind
-  QStringList filters;  // "<kind> file (*<suffix>)", then "All files (*.*)"
+  QStringList filters;  // "<kind> file (*<suffix>)", then "All files (*)"
 };
 
 // Returns the options of a save dialog for `kind`.
