@@ -92,22 +92,39 @@ Builder::Builder()
   body->addWidget(make_output(app.body), 1);
 
   // Down the form, then into the actions and the box.
-  QWidget* order[] = {org,     _kinds->checkedButton(), contact, phone,   email, insurer,
-                      legal,   app.root->findChild<QPushButton*>(QStringLiteral("build_btn")),
-                      pdf_btn, txt_btn,                 copy_btn, out};
-  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  std::vector<QWidget*> order{org, _kinds->checkedButton()};
+  order.insert(order.end(), contacts.begin(), contacts.end());
+  order.insert(order.end(), {app.root->findChild<QPushButton*>(QStringLiteral("build_btn")), pdf_btn, txt_btn,
+                             copy_btn, out});
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   org->setFocus();  // the name is what a person types first
   app.say(QStringLiteral("Fill in the left, press Build the plan."));
 }
 
-QLineEdit* Builder::make_field(QWidget* form, const QString& caption, const char* name) {
+QLineEdit* Builder::make_field(QWidget* form, const QString& caption, const QString& name, int limit) {
   QLineEdit* e = ui::field(form, caption, {}, ENTRY_CHARS);
-  e->setObjectName(QLatin1String(name));
+  e->setObjectName(name);
   e->setAccessibleName(caption);
+  limit_length(e, caption, limit);
   // Enter in any field builds the plan, as the form's default action.
   QObject::connect(e, &QLineEdit::returnPressed, e, [this] { build(); });
   return e;
+}
+
+void Builder::limit_length(QLineEdit* e, const QString& caption, int limit) {
+  // Qt cuts whatever goes past maxLength without a word, whether pasted, dropped, typed or set.
+  // One character of headroom makes every such cut visible here, where it can be reported.
+  e->setMaxLength(limit + 1);
+  QObject::connect(e, &QLineEdit::textChanged, e, [this, e, caption, limit](const QString& text) {
+    if (text.size() <= limit) return;
+    // The surplus ends where the insertion ended, just before the cursor.
+    const qsizetype before = text.size();
+    if (e->cursorPosition() > 0) e->backspace();
+    if (e->text().size() > limit || e->text().size() == before) e->setText(e->text().left(limit));
+    app.say(QStringLiteral("%1 holds at most %2 characters: the rest was cut.").arg(caption).arg(limit),
+            theme::WARN);
+  });
 }
 
 QWidget* Builder::make_form(QWidget* parent) {
@@ -123,7 +140,7 @@ QWidget* Builder::make_form(QWidget* parent) {
   layout->setSpacing(0);
 
   layout->addWidget(ui::heading(form, QStringLiteral("Your organisation")), 0, Qt::AlignLeft);
-  org = make_field(form, QStringLiteral("Name"), "org");
+  org = make_field(form, QStringLiteral("Name"), QStringLiteral("org"), NAME_LIMIT);
 
   layout->addSpacing(12);
   QLabel* kinds_caption = ui::label(form, QStringLiteral("Incident type"), theme::INK_2, theme::FONT_SUB);
@@ -134,11 +151,8 @@ QWidget* Builder::make_form(QWidget* parent) {
 
   layout->addSpacing(16);
   layout->addWidget(ui::heading(form, QStringLiteral("Who to call")), 0, Qt::AlignLeft);
-  contact = make_field(form, QStringLiteral("Incident lead"), "contact");
-  phone = make_field(form, QStringLiteral("Reachable on"), "phone");
-  email = make_field(form, QStringLiteral("IT / security inbox"), "email");
-  insurer = make_field(form, QStringLiteral("Insurer / cyber policy"), "insurer");
-  legal = make_field(form, QStringLiteral("Legal"), "legal");
+  for (const plan::ContactRow& row : plan::CONTACTS)
+    contacts.push_back(make_field(form, qs(row.label), qs(row.key), CONTACT_LIMIT));
 
   layout->addSpacing(16);
   auto [row, row_layout] = area<QHBoxLayout>(form, "build_row");
@@ -207,11 +221,16 @@ QWidget* Builder::make_output(QWidget* parent) {
 }
 
 plan::PlanDetails Builder::details() const {
-  return {
-      {"org", utf8(org->text())},         {"kind", utf8(kind)},       {"contact", utf8(contact->text())},
-      {"phone", utf8(phone->text())},     {"email", utf8(email->text())}, {"insurer", utf8(insurer->text())},
-      {"legal", utf8(legal->text())},
-  };
+  plan::PlanDetails d{{"org", utf8(org->text())}, {"kind", utf8(kind)}};
+  for (std::size_t i = 0; i < plan::CONTACTS.size(); ++i)
+    d.emplace(std::string(plan::CONTACTS[i].key), utf8(contacts[i]->text()));
+  return d;
+}
+
+QLineEdit* Builder::contact_field(std::string_view key) const {
+  for (std::size_t i = 0; i < plan::CONTACTS.size(); ++i)
+    if (plan::CONTACTS[i].key == key) return contacts[i];
+  return nullptr;
 }
 
 void Builder::build() {

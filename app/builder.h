@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 class QButtonGroup;
 class QLineEdit;
@@ -27,11 +29,7 @@ class Builder {
   std::optional<plan::Plan> plan;  // the plan of the most recent build; none before the first
   QLineEdit* org;
   QString kind = QStringLiteral("ransomware");  // the KINDS key of the selected radio button
-  QLineEdit* contact;
-  QLineEdit* phone;
-  QLineEdit* email;
-  QLineEdit* insurer;
-  QLineEdit* legal;
+  std::vector<QLineEdit*> contacts;             // one entry per plan::CONTACTS row, in its order
   QPlainTextEdit* out;
   QPushButton* pdf_btn;
   QPushButton* txt_btn;
@@ -56,15 +54,25 @@ class Builder {
   // Returns the current plan laid out as an unsaved PDF report. Throws std::logic_error without a plan.
   pdfw::Pdf report() const;
 
-  // Returns the form as plan details: the seven keys the window supplies, exactly as typed.
+  // Returns the form as plan details: "org", "kind" and every CONTACTS key, exactly as typed.
   plan::PlanDetails details() const;
+
+  // Returns the entry of the CONTACTS row with `key`; nullptr for a key that is not a row.
+  QLineEdit* contact_field(std::string_view key) const;
+
+  // The most characters the name entry and each contact entry hold.
+  static constexpr int NAME_LIMIT = 300;
+  static constexpr int CONTACT_LIMIT = 500;
 
  private:
   static bool _open_with_desktop(const QString& path);
   QWidget* make_form(QWidget* parent);
   QWidget* make_kinds(QWidget* form);
   QWidget* make_output(QWidget* parent);
-  QLineEdit* make_field(QWidget* form, const QString& caption, const char* name);
+  QLineEdit* make_field(QWidget* form, const QString& caption, const QString& name, int limit);
+  // Keeps `e` to `limit` characters; what a paste or a typed key would add beyond it is cut and
+  // the status line says so.
+  void limit_length(QLineEdit* e, const QString& caption, int limit);
   // Runs `write` and shows "Saved <path>" or "Could not save: <reason>"; returns whether it saved.
   bool _saved(const QString& path, const std::function<void()>& write);
 

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,9 +40,15 @@ class BuilderTest : public QObject {
  private:
   std::unique_ptr<Builder> b;
   std::unique_ptr<QTemporaryDir> tmp;  // a fresh folder for every test
-  QDir dir;
+  QDir dir;   // where the tests save
+  QDir home;  // the home folder the window sees
   QStringList opened;
 
+  QLineEdit* field(const char* key) {
+    QLineEdit* e = b->contact_field(key);
+    if (e == nullptr) qFatal("no contact row %s", key);
+    return e;
+  }
   QPushButton* build_btn() { return b->app.root->findChild<QPushButton*>(QStringLiteral("build_btn")); }
   QRadioButton* radio(const char* key) {
     return b->app.root->findChild<QRadioButton*>(QStringLiteral("kind_") + QLatin1String(key));
@@ -63,7 +70,18 @@ class BuilderTest : public QObject {
   void init() {
     tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(tmp->isValid());
-    dir = QDir(tmp->path());
+    // Saves go to out/; whatever the window keeps per user goes to home/, never the real home.
+    QVERIFY(QDir(tmp->path()).mkpath(QStringLiteral("out")));
+    QVERIFY(QDir(tmp->path()).mkpath(QStringLiteral("home/.local/share")));
+    dir = QDir(tmp->filePath(QStringLiteral("out")));
+    home = QDir(tmp->filePath(QStringLiteral("home")));
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toLocal8Bit());
+#ifdef _WIN32
+    qputenv("APPDATA", home.path().toLocal8Bit());
+#else
+    qunsetenv("APPDATA");
+#endif
     b = std::make_unique<Builder>();
     opened.clear();
     b->open_file = [this](const QString& path) {
@@ -72,7 +90,7 @@ class BuilderTest : public QObject {
     };
     QVERIFY(QTest::qWaitForWindowExposed(b->app.root));
     // The shell shows its window before the form is filled in; let the layout settle.
-    QTRY_VERIFY(b->legal->height() > 0 && b->out->height() > 0);
+    QTRY_VERIFY(b->contacts.back()->height() > 0 && b->out->height() > 0);
   }
   void cleanup() {
     b.reset();
@@ -105,17 +123,19 @@ class BuilderTest : public QObject {
   }
 
   void form_order_and_names() {
-    const char* names[] = {"org", "contact", "phone", "email", "insurer", "legal"};
-    const char* captions[] = {"Name", "Incident lead", "Reachable on", "IT / security inbox",
-                              "Insurer / cyber policy", "Legal"};
+    // The name, then one row for every entry of the plan's contact table, in its order.
+    std::vector<std::pair<std::string, std::string>> rows{{"org", "Name"}};
+    for (const plan::ContactRow& row : plan::CONTACTS) rows.emplace_back(row.key, row.label);
+    QCOMPARE(b->contacts.size(), plan::CONTACTS.size());
     int last_y = -1;
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-      auto* e = b->app.root->findChild<QLineEdit*>(QLatin1String(names[i]));
-      QVERIFY2(e, names[i]);
-      QCOMPARE(e->accessibleName(), QLatin1String(captions[i]));
+    for (const auto& [key, caption] : rows) {
+      auto* e = b->app.root->findChild<QLineEdit*>(qs(key));
+      QVERIFY2(e, key.c_str());
+      QCOMPARE(e->accessibleName(), qs(caption));
       QVERIFY(e->text().isEmpty());
+      QVERIFY(e->isVisibleTo(b->app.root));
       const int y = e->mapTo(b->app.root, QPoint(0, 0)).y();
-      QVERIFY2(y > last_y, names[i]);
+      QVERIFY2(y > last_y, key.c_str());
       last_y = y;
     }
     // The radio buttons follow KINDS and sit between the name and the contacts.
@@ -128,24 +148,23 @@ class BuilderTest : public QObject {
       QVERIFY(y > radio_y);
       radio_y = y;
     }
-    QVERIFY(radio_y < b->contact->mapTo(b->app.root, QPoint(0, 0)).y());
+    QVERIFY(radio_y < field("contact")->mapTo(b->app.root, QPoint(0, 0)).y());
     QCOMPARE(b->app.root->findChild<QWidget*>(QStringLiteral("form_column"))->width(), 340);
   }
 
   void tab_moves_down_the_form_and_into_the_actions() {
     b->org->setFocus();
     QList<QWidget*> seen;
-    for (int i = 0; i < 12; ++i) {
+    for (std::size_t i = 0; i < b->contacts.size() + 8; ++i) {
       seen << QApplication::focusWidget();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     const auto at = [&](QWidget* w) { return seen.indexOf(w); };
     QCOMPARE(at(b->org), 0);
     QVERIFY(at(radio("ransomware")) > at(b->org));
-    QVERIFY(at(b->contact) > at(radio("ransomware")));
-    QVERIFY(at(b->phone) > at(b->contact));
-    QVERIFY(at(b->legal) > at(b->insurer));
-    QVERIFY(at(build_btn()) > at(b->legal));
+    QVERIFY(at(b->contacts.front()) > at(radio("ransomware")));
+    for (std::size_t i = 1; i < b->contacts.size(); ++i) QVERIFY(at(b->contacts[i]) > at(b->contacts[i - 1]));
+    QVERIFY(at(build_btn()) > at(b->contacts.back()));
     // The output buttons are disabled, so after "Build the plan" the box takes the focus.
     QVERIFY(at(b->out) > at(build_btn()));
   }
@@ -196,8 +215,8 @@ class BuilderTest : public QObject {
   }
 
   void enter_in_any_field_builds() {
-    QTest::keyClicks(b->legal, "Counsel & Co");
-    QTest::keyClick(b->legal, Qt::Key_Return);
+    QTest::keyClicks(field("legal"), "Counsel & Co");
+    QTest::keyClick(field("legal"), Qt::Key_Return);
     QVERIFY(b->plan);
     QCOMPARE(b->plan->contacts.size(), std::size_t{1});
     QCOMPARE(b->plan->contacts[0].value, std::string("Counsel & Co"));
@@ -205,12 +224,12 @@ class BuilderTest : public QObject {
 
   void the_form_reaches_the_plan_exactly_as_typed() {
     b->org->setText(QStringLiteral("  B\u00e4ckerei Gro\u00df  "));
-    b->contact->setText(QStringLiteral("  Duty manager "));
-    b->phone->setText(QStringLiteral(" "));
-    b->insurer->setText(QStringLiteral("Policy 42-17"));
+    field("contact")->setText(QStringLiteral("  Duty manager "));
+    field("phone")->setText(QStringLiteral(" "));
+    field("insurer")->setText(QStringLiteral("Policy 42-17"));
     QTest::mouseClick(radio("databreach"), Qt::LeftButton);
     const plan::PlanDetails d = b->details();
-    QCOMPARE(d.size(), std::size_t{7});
+    QCOMPARE(d.size(), plan::CONTACTS.size() + 2);
     QCOMPARE(d.at("org"), std::string("  B\xC3\xA4" "ckerei Gro\xC3\x9F  "));
     QCOMPARE(d.at("contact"), std::string("  Duty manager "));
     QCOMPARE(d.at("kind"), std::string("databreach"));
@@ -277,7 +296,7 @@ class BuilderTest : public QObject {
 
   void save_as_pdf_writes_a_valid_file_and_opens_it() {
     QTest::mouseClick(radio("bec"), Qt::LeftButton);
-    b->contact->setText(QStringLiteral("Duty manager"));
+    field("contact")->setText(QStringLiteral("Duty manager"));
     click(build_btn());
     const QString path = dir.filePath(QStringLiteral("plan.pdf"));
     QStringList proposed;
@@ -345,6 +364,155 @@ class BuilderTest : public QObject {
     // The window stays usable.
     click(b->copy_btn);
     QCOMPARE(status(), QStringLiteral("Copied to the clipboard."));
+  }
+
+  void every_contact_row_reaches_the_plan() {
+    for (std::size_t i = 0; i < b->contacts.size(); ++i)
+      b->contacts[i]->setText(QStringLiteral("Value %1").arg(i));
+    click(build_btn());
+    QCOMPARE(b->plan->contacts.size(), plan::CONTACTS.size());
+    for (std::size_t i = 0; i < plan::CONTACTS.size(); ++i) {
+      QCOMPARE(b->plan->contacts[i].label, std::string(plan::CONTACTS[i].label));
+      QCOMPARE(qs(b->plan->contacts[i].value), QStringLiteral("Value %1").arg(i));
+    }
+  }
+
+  void the_form_scrolls_to_whatever_has_the_focus() {
+    // The form is taller than its column; moving down it by keyboard brings each field into view.
+    auto* viewport = b->app.root->findChild<QWidget*>(QStringLiteral("viewport"));
+    QVERIFY(viewport);
+    const auto in_view = [&](QWidget* w) {
+      const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+      return viewport->rect().contains(r);
+    };
+    auto* bar = b->app.root->findChild<QScrollBar*>(QStringLiteral("bar"));
+    QVERIFY(bar);
+    // At the window's smallest the form is taller than its column.
+    b->app.root->resize(b->app.root->minimumSize());
+    QTRY_VERIFY(b->app.root->findChild<QWidget*>(QStringLiteral("form"))->height() > viewport->height());
+    b->org->setFocus();
+    QVERIFY(in_view(b->org));
+    QCOMPARE(bar->value(), 0);
+    QWidget* last = build_btn();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != last; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), last);
+    QTRY_VERIFY(in_view(last));
+    QVERIFY(bar->value() > 0);
+  }
+
+  void overlong_input_is_cut_and_said_data() {
+    QTest::addColumn<QString>("key");  // "org" or a contact key
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("at_start");  // the cursor at the start rather than the end
+    QTest::addColumn<QString>("how");    // "paste", "type" or "set"
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warned");
+    const QString a300(300, QLatin1Char('a'));
+    QTest::newRow("a 1 MB name pasted") << "org" << "" << false << "paste" << QString(1'000'000, QLatin1Char('x'))
+                                        << QString(300, QLatin1Char('x')) << true;
+    QTest::newRow("a contact of 600 pasted") << "email" << "" << false << "paste" << QString(600, QLatin1Char('e'))
+                                             << QString(500, QLatin1Char('e')) << true;
+    QTest::newRow("a name of exactly 300 pasted") << "org" << "" << false << "paste" << a300 << a300 << false;
+    QTest::newRow("a contact of exactly 500 pasted")
+        << "contact" << "" << false << "paste" << QString(500, QLatin1Char('c')) << QString(500, QLatin1Char('c'))
+        << false;
+    QTest::newRow("pasted after text already there")
+        << "org" << QString(290, QLatin1Char('A')) << false << "paste" << QString(20, QLatin1Char('b'))
+        << QString(290, QLatin1Char('A')) + QString(10, QLatin1Char('b')) << true;
+    QTest::newRow("pasted in front of text already there")
+        << "org" << QString(295, QLatin1Char('A')) << true << "paste" << "12345678"
+        << QStringLiteral("12345") + QString(295, QLatin1Char('A')) << true;
+    QTest::newRow("a wide character does not split at the edge")
+        << "org" << QString(299, QLatin1Char('a')) << false << "paste" << QStringLiteral(u"😀😀")
+        << QString(299, QLatin1Char('a')) << true;
+    QTest::newRow("a key typed at the limit") << "org" << a300 << false << "type" << "z" << a300 << true;
+    QTest::newRow("a key typed below the limit")
+        << "org" << QString(299, QLatin1Char('a')) << false << "type" << "z"
+        << QString(299, QLatin1Char('a')) + QLatin1Char('z') << false;
+    QTest::newRow("set from outside the form") << "legal" << "" << false << "set" << QString(700, QLatin1Char('l'))
+                                               << QString(500, QLatin1Char('l')) << true;
+  }
+  void overlong_input_is_cut_and_said() {
+    QFETCH(QString, key);
+    QFETCH(QString, before);
+    QFETCH(bool, at_start);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QFETCH(bool, warned);
+    QLineEdit* e = key == QLatin1String("org") ? b->org : field(key.toLatin1().constData());
+    const QString caption = e->accessibleName();
+    e->setText(before);
+    e->setFocus();
+    e->setCursorPosition(at_start ? 0 : int(before.size()));
+    b->app.say(QStringLiteral("before"));
+    if (how == QLatin1String("paste")) {
+      QGuiApplication::clipboard()->setText(input);
+      QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("type")) {
+      QTest::keyClicks(e, input);
+    } else {
+      e->setText(input);
+    }
+    QCOMPARE(e->text().size(), expected.size());
+    QCOMPARE(e->text(), expected);
+    if (warned) {
+      const int limit = key == QLatin1String("org") ? Builder::NAME_LIMIT : Builder::CONTACT_LIMIT;
+      QCOMPARE(status(), QStringLiteral("%1 holds at most %2 characters: the rest was cut.").arg(caption).arg(limit));
+      QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+    } else {
+      QCOMPARE(status(), QStringLiteral("before"));
+    }
+    // What the entry holds is what the plan gets.
+    click(build_btn());
+    if (key == QLatin1String("org"))
+      QCOMPARE(qs(b->plan->org), expected.trimmed().isEmpty() ? QStringLiteral("Your organisation") : expected);
+  }
+
+  void without_a_display_it_names_the_command_line_tool_data() {
+    QTest::addColumn<QStringList>("env");
+    QTest::newRow("nothing set") << QStringList{};
+    QTest::newRow("set but empty") << QStringList{QStringLiteral("DISPLAY="), QStringLiteral("WAYLAND_DISPLAY="),
+                                                  QStringLiteral("QT_QPA_PLATFORM=")};
+  }
+  void without_a_display_it_names_the_command_line_tool() {
+#if !defined(__unix__) || defined(__APPLE__)
+    QSKIP("only X11 and Wayland desktops can be missing");
+#endif
+    QFETCH(QStringList, env);
+    QProcessEnvironment scrubbed;
+    for (const char* keep : {"PATH", "LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (qEnvironmentVariableIsSet(keep)) scrubbed.insert(QLatin1String(keep), qEnvironmentVariable(keep));
+    scrubbed.insert(QStringLiteral("HOME"), home.path());
+    for (const QString& pair : env) scrubbed.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    QProcess p;
+    p.setProcessEnvironment(scrubbed);
+    p.start(QStringLiteral(CALMSTEAD_EXE), {});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("calmstead-cli")), qPrintable(err));
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY(err.endsWith(QLatin1Char('\n')));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+  }
+
+  void with_a_platform_chosen_it_opens_its_window() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CALMSTEAD_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CALMSTEAD_EXE), {});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!p.readAllStandardError().contains("calmstead-cli"));
   }
 
   void report_lays_out_the_current_plan() {

@@ -4,7 +4,41 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// True when Qt would find no display to open: on Linux and the BSDs, no X server or Wayland
+// compositor is named and no platform plugin was chosen. Qt would abort with its own message.
+bool no_display(int argc, char** argv) {
+#if defined(__unix__) && !defined(__APPLE__)
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return false;
+  return true;
+#else
+  (void)argc;
+  (void)argv;
+  return false;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (no_display(argc, argv)) {
+    std::fputs("calmstead: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+               "without a desktop, use calmstead-cli instead.\n",
+               stderr);
+    return 1;
+  }
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Calmstead"));
   QApplication::setOrganizationName(QStringLiteral("Olvane"));

@@ -1,5 +1,7 @@
 #include "bare_window.h"
 
+#include "plan/plan.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +47,8 @@ std::unique_ptr<QWidget> make_bare_window() {
   for (int i = 0; i < 7; ++i) kinds_v->addWidget(new QRadioButton(QStringLiteral("Incident type %1").arg(i)));
   form_v->addWidget(kinds);
   form_v->addWidget(new QLabel(QStringLiteral("Who to call")));
-  for (const char* c : {"Incident lead", "Reachable on", "IT / security inbox", "Insurer / cyber policy", "Legal"})
-    field(QLatin1String(c));
+  for (const plan::ContactRow& row : plan::CONTACTS)
+    field(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())));
   auto* build_row = new QWidget;
   (new QHBoxLayout(build_row))->addWidget(new QPushButton(QStringLiteral("Build the plan")));
   form_v->addWidget(build_row);
