@@ -1,26 +1,62 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "report/report.h"
 #include "store/store.h"
+#include "store/text.h"
 
 namespace cli {
 
 const std::vector<DetailOption> DETAIL_OPTIONS{
-    {"org", "TEXT", "Organisation name"},
-    {"kind", "KEY", "Incident type key (see --list-kinds); general when left out"},
-    {"contact", "TEXT", "Incident lead"},
-    {"phone", "TEXT", "Number the incident lead is reachable on"},
-    {"email", "TEXT", "IT / security inbox"},
-    {"insurer", "TEXT", "Insurer / cyber policy"},
-    {"legal", "TEXT", "Legal counsel"},
-    {"dpa", "TEXT", "Data protection authority"},
-    {"provider", "TEXT", "Upstream provider"},
+    {"org", "org", "TEXT", "Organisation name"},
+    {"kind", "kind", "KEY", "Incident type key (see --list-kinds); general when left out"},
+    {"contact", "contact", "TEXT", "Incident lead"},
+    {"phone", "phone", "TEXT", "Number the incident lead is reachable on"},
+    {"email", "email", "TEXT", "IT / security inbox"},
+    {"insurer", "insurer", "TEXT", "Insurer / cyber policy"},
+    {"legal", "legal", "TEXT", "Legal counsel"},
+    {"dpa", "dpa", "TEXT", "Data protection authority"},
+    {"provider", "provider", "TEXT", "Upstream provider"},
+};
+
+const std::vector<OutputOption> OUTPUT_OPTIONS{
+    {"text", "Write the plan as UTF-8 text to PATH (\"-\": standard output)", text_output},
+    {"pdf", "Write the plan as an A4 PDF report to PATH", pdf_output},
+    {"json", "Write the plan as JSON to PATH (\"-\": standard output)", json_output},
 };
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string byte_error(std::string_view what, std::size_t at) {
+  return std::string(what) + " is not valid UTF-8 (byte " + std::to_string(at + 1) + ")";
+}
+
+// A value that would have been taken for an option had it not followed one: "--kind", "-x".
+bool looks_like_option(std::string_view v) {
+  return v.size() >= 2 && v[0] == '-' && (v[1] == '-' || (v[1] >= 'a' && v[1] <= 'z') || (v[1] >= 'A' && v[1] <= 'Z'));
+}
+
+// What two paths are compared by: the file itself where it exists, else the normalised path.
+std::string place_of(const std::string& path) {
+  struct stat st{};
+  if (path == STDOUT_PATH) {
+    if (::fstat(1, &st) == 0) return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    return "standard output";
+  }
+  if (::stat(path.c_str(), &st) == 0) return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) p = fs::absolute(path, ec).lexically_normal();
+  return "path " + p.string();
+}
 
 bool known_kind(std::string_view kind) {
   return std::any_of(plan::KINDS.begin(), plan::KINDS.end(), [&](const plan::Kind& k) { return k.key == kind; });
@@ -37,18 +73,38 @@ std::string kind_keys() {
 
 }  // namespace
 
+void check_arguments(const std::vector<std::string>& args, const std::set<std::string, std::less<>>& value_options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const std::size_t bad = store::invalid_utf8_at(arg);
+    if (bad != std::string_view::npos) {
+      if (arg.starts_with("--") && eq != std::string_view::npos && bad > eq)
+        throw UsageError(byte_error(arg.substr(0, eq), bad - eq - 1));
+      throw UsageError(byte_error("argument " + std::to_string(i + 1), bad));
+    }
+    if (!value_options.contains(arg) || i + 1 == args.size()) continue;
+    const std::string_view value = args[++i];
+    if (const std::size_t at = store::invalid_utf8_at(value); at != std::string_view::npos)
+      throw UsageError(byte_error(arg, at));
+    if (looks_like_option(value))
+      throw UsageError(std::string(arg) + " needs a value but is followed by " + store::quoted(value) + "; write " +
+                       std::string(arg) + "=VALUE for a value that begins with a dash");
+  }
+}
+
 plan::PlanDetails details_from(const std::map<std::string, std::string>& given) {
   plan::PlanDetails details;
   for (const auto& entry : given) {
     const std::string& key = entry.first;
     const bool ours =
         std::any_of(DETAIL_OPTIONS.begin(), DETAIL_OPTIONS.end(), [&](const DetailOption& o) { return o.key == key; });
-    if (!ours) throw UsageError("Unknown plan detail \"" + key + "\"");
+    if (!ours) throw UsageError("Unknown plan detail " + store::quoted(key));
     details.emplace(entry);
   }
   // An empty kind means "not given", as everywhere else in the plan details.
   if (const auto it = details.find("kind"); it != details.end() && !it->second.empty() && !known_kind(it->second))
-    throw UsageError("Unknown incident type \"" + it->second + "\". Valid keys: " + kind_keys());
+    throw UsageError("Unknown incident type " + store::quoted(it->second) + ". Valid keys: " + kind_keys());
   return details;
 }
 
@@ -61,6 +117,24 @@ std::string kinds_listing() {
     out += '\n';
   }
   return out;
+}
+
+bool names_standard_output(std::string_view path) {
+  return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
+void check_distinct(const std::vector<NamedPath>& paths) {
+  std::vector<std::string> places;
+  places.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    places.push_back(paths[i].path.empty() ? std::string() : place_of(paths[i].path));
+    for (std::size_t j = 0; j < i; ++j) {
+      if (places[i].empty() || places[i] != places[j]) continue;
+      const std::string& shown = paths[i].path == STDOUT_PATH ? paths[j].path : paths[i].path;
+      throw UsageError(paths[j].option + " and " + paths[i].option + " both write to " +
+                       (shown == STDOUT_PATH ? std::string("standard output") : store::quoted(shown)));
+    }
+  }
 }
 
 Output text_output(std::string path) {

@@ -1,10 +1,12 @@
-// The pieces of calmstead-cli below argument parsing: plan details from the options given, and
-// the outputs a plan can be written to, each rendered and saved by a small function so that new
-// formats are one more entry in the output list.
+// The pieces of calmstead-cli around argument parsing: the option tables (plan details and
+// outputs, one entry each), the checks every argument passes before anything is written, plan
+// details from the options given, and the outputs a plan can be written to, each rendered and
+// saved by a small function so that new formats are one more entry in the output list.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <set>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -22,8 +24,9 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One command-line option that fills a plan detail: "--<key> <value_name>".
+// One command-line option that fills a plan detail: "--<option> <value_name>" sets `key`.
 struct DetailOption {
+  std::string_view option;
   std::string_view key;
   std::string_view value_name;
   std::string_view help;
@@ -31,6 +34,12 @@ struct DetailOption {
 
 // The options that fill plan details, in the order --help lists them.
 extern const std::vector<DetailOption> DETAIL_OPTIONS;
+
+// Throws UsageError, before any parsing, for an argument that is not valid UTF-8 ("--org is not
+// valid UTF-8 (byte 5)", counting from the value's first byte) and for an option of
+// `value_options` ("--org") whose separate value looks like an option ("--kind", "-x"): such a
+// value has to be written as "--org=--kind". Values are quoted with store::quoted.
+void check_arguments(const std::vector<std::string>& args, const std::set<std::string, std::less<>>& value_options);
 
 // Returns the plan details for the option values given (key -> text). Throws UsageError naming
 // the valid keys when "kind" is not empty and not a key of plan::KINDS, or for a key that is
@@ -42,6 +51,22 @@ std::string kinds_listing();
 
 // Where standard output is meant instead of a file.
 inline constexpr std::string_view STDOUT_PATH = "-";
+
+// True for the names of standard output other than STDOUT_PATH: /dev/stdout, /dev/fd/1 and
+// /proc/self/fd/1, which the command line treats exactly like STDOUT_PATH.
+bool names_standard_output(std::string_view path);
+
+// One output path as given: the option that named it ("--text") and the path.
+struct NamedPath {
+  std::string option;
+  std::string path;
+};
+
+// Throws UsageError when two of `paths` name the same place: the same existing file (hard and
+// symbolic links included), the same normalised path for files not there yet, or standard
+// output twice (STDOUT_PATH, or a file that is what standard output is open on). Empty paths
+// are left for the save to report.
+void check_distinct(const std::vector<NamedPath>& paths);
 
 // One rendering of the plan and where it goes.
 struct Output {
@@ -60,6 +85,16 @@ Output pdf_output(std::string path);
 // Returns the JSON output to `path`: the plan's fields in order, written by store::save_json;
 // standard output gets the same text and one line feed.
 Output json_output(std::string path);
+
+// One command-line option that writes an output: "--<option> PATH".
+struct OutputOption {
+  std::string_view option;
+  std::string_view help;
+  Output (*make)(std::string path);
+};
+
+// The output options, in the order --help lists them and the files are written.
+extern const std::vector<OutputOption> OUTPUT_OPTIONS;
 
 // Returns the plan as a JSON object with its fields in order (title, kind, kind_label, org,
 // written, sections as {phase, steps}, contacts as {label, value}, decisions, note).

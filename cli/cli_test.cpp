@@ -159,6 +159,72 @@ TEST_F(CliProcess, UsageErrorsExitWithTwoAndWriteNothing) {
   for (const auto& kind : plan::KINDS) EXPECT_NE(unknown.err.find(kind.key), std::string::npos) << kind.key;
 }
 
+// Each row is checked before anything is written: the text file asked for first must not appear.
+TEST_F(CliProcess, EveryArgumentIsCheckedBeforeAnythingIsWritten) {
+  const std::string first = (dir_ / "first.txt").string();
+  const std::string other = (dir_ / "other.json").string();
+  write_bytes(dir_ / "existing.txt", "kept");
+  fs::create_symlink("existing.txt", dir_ / "link.txt");
+  fs::create_hard_link(dir_ / "existing.txt", dir_ / "hard.txt");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--org", "Acme\xFF Ltd"}, "--org is not valid UTF-8 (byte 5)"},
+      {{"--org=Acme\xC3"}, "--org is not valid UTF-8 (byte 5)"},
+      {{"--phone", "\xED\xA0\x80"}, "--phone is not valid UTF-8 (byte 1)"},  // a surrogate
+      {{"--kind", "bec", "--json", "pl\xC0\xAF" "an"}, "--json is not valid UTF-8 (byte 3)"},  // overlong "/"
+      {{"--\xFForg", "A"}, "argument 3 is not valid UTF-8 (byte 3)"},
+      {{"--org", "--kind", "bec"}, "--org needs a value but is followed by \"--kind\""},
+      {{"--contact", "-x"}, "--contact needs a value but is followed by \"-x\""},
+      {{"--json", "--pdf", "plan.pdf"}, "--json needs a value but is followed by \"--pdf\""},
+      {{"--json", other, "--pdf", other}, "--pdf and --json both write to"},
+      {{"--json", other, "--pdf", (dir_ / "sub" / ".." / "other.json").string()}, "--pdf and --json both write to"},
+      {{"--json", (dir_ / "existing.txt").string(), "--pdf", (dir_ / "link.txt").string()}, "both write to"},
+      {{"--json", (dir_ / "existing.txt").string(), "--pdf", (dir_ / "hard.txt").string()}, "both write to"},
+      {{"--json", "-", "--pdf", "-"}, "--pdf and --json both write to standard output"},
+      {{"--json", "/dev/stdout", "--pdf", "-"}, "--pdf and --json both write to standard output"},
+      {{"--kind", "bec\x1B[2J" + std::string(200, 'x')}, "Unknown incident type \"bec\\x1b[2J"},
+      {{"stray\nline"}, "Unexpected argument \"stray\\nline\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args{"--text", first};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("calmstead-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_EQ(read_file(dir_ / "existing.txt"), "kept");
+    // No message lets a control character through, and a bad value is shown up to 80 characters.
+    for (const char ch : r.err) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << r.err;
+    EXPECT_EQ(r.err.find(std::string(81, 'x')), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliProcess, AValueThatBeginsWithADashIsWrittenWithAnEqualsSign) {
+  const Outcome r = run({"--org=--kind", "--contact=-x", "--text", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, plan::as_text(plan::build({{"org", "--kind"}, {"contact", "-x"}})) + "\n");
+}
+
+TEST_F(CliProcess, DevStdoutIsStandardOutput) {
+  for (const char* path : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+    const Outcome r = run({"--kind", "bec", "--json", std::string(path)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, store::dump_json(cli::plan_json(plan::build({{"kind", "bec"}}))) + "\n") << path;
+  }
+  // Appending to a log through /dev/stdout keeps what the log held.
+  const fs::path log = dir_ / "log";
+  write_bytes(log, "earlier line\n");
+  const std::string cmd = shell_quote(CALMSTEAD_CLI) + " --text /dev/stdout >>" + shell_quote(log.string());
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(read_file(log), "earlier line\n" + plan::as_text(plan::build({})) + "\n");
+}
+
 TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
   const std::string old_bytes = "old plan\r\nkept byte for byte\n";
   const fs::path kept = dir_ / "kept.txt";

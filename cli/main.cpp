@@ -1,47 +1,74 @@
 // calmstead-cli: builds an incident response plan from command-line options and writes it out.
+//
+// Every argument is checked before anything is written: its encoding, values that are really
+// options, the plan details, and outputs that would land in one place.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
 #include "store/store.h"
+#include "store/text.h"
 
 namespace {
 
 constexpr int USAGE = 2;
+// CLI11's own messages can carry a value (a number that did not convert); keep them to one line.
+constexpr std::size_t MESSAGE_LIMIT = 200;
+
+int usage_error(const std::string& message) {
+  std::cerr << "calmstead-cli: " << message << "\nRun with --help for more information.\n";
+  return USAGE;
+}
+
+// The long names ("--org") of the options that take a value, whoever added them.
+std::set<std::string, std::less<>> value_options(const CLI::App& app) {
+  std::set<std::string, std::less<>> names;
+  for (const CLI::Option* o : app.get_options())
+    if (o->get_expected_min() > 0)
+      for (const std::string& name : o->get_lnames()) names.insert("--" + name);
+  return names;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Builds an incident response plan and prints it, or saves it with --text, --pdf or --json.", "calmstead-cli"};
   app.set_version_flag("--version", std::string(store::VERSION));
+  app.allow_extras();  // reported below, quoted, instead of CLI11's raw echo
 
   std::map<std::string, std::string> values;
   std::vector<CLI::Option*> detail_options;
   for (const cli::DetailOption& o : cli::DETAIL_OPTIONS)
-    detail_options.push_back(app.add_option("--" + std::string(o.key), values[std::string(o.key)], std::string(o.help))
-                                 ->type_name(std::string(o.value_name)));
-  std::string text_path;
-  CLI::Option* text =
-      app.add_option("--text", text_path, "Write the plan as UTF-8 text to PATH (\"-\": standard output)")
-          ->type_name("PATH");
-  std::string pdf_path;
-  CLI::Option* pdf =
-      app.add_option("--pdf", pdf_path, "Write the plan as an A4 PDF report to PATH")->type_name("PATH");
-  std::string json_path;
-  CLI::Option* json =
-      app.add_option("--json", json_path, "Write the plan as JSON to PATH (\"-\": standard output)")->type_name("PATH");
+    detail_options.push_back(
+        app.add_option("--" + std::string(o.option), values[std::string(o.key)], std::string(o.help))
+            ->type_name(std::string(o.value_name)));
+
+  std::vector<std::string> output_paths(cli::OUTPUT_OPTIONS.size());
+  std::vector<CLI::Option*> output_options;
+  for (std::size_t i = 0; i < cli::OUTPUT_OPTIONS.size(); ++i)
+    output_options.push_back(app.add_option("--" + std::string(cli::OUTPUT_OPTIONS[i].option), output_paths[i],
+                                            std::string(cli::OUTPUT_OPTIONS[i].help))
+                                 ->type_name("PATH"));
+
   bool list_kinds = false;
   app.add_flag("--list-kinds", list_kinds, "Print the incident type keys and labels, one per line");
 
   try {
+    cli::check_arguments(std::vector<std::string>(argv + 1, argv + argc), value_options(app));
     app.parse(argc, argv);
+    if (const std::vector<std::string> extra = app.remaining(); !extra.empty())
+      throw cli::UsageError((extra.front().starts_with("-") ? "Unknown option " : "Unexpected argument ") +
+                            store::quoted(extra.front()));
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);  // prints help, the version or the message
-    return status == 0 ? 0 : USAGE;
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);  // --help, --version
+    return usage_error(store::printable(e.what(), MESSAGE_LIMIT));
+  } catch (const cli::UsageError& e) {
+    return usage_error(e.what());
   }
 
   if (list_kinds) {
@@ -57,20 +84,24 @@ int main(int argc, char** argv) {
       given.emplace(key, values[key]);
     }
 
+  // Files are written in table order; without any, the text goes to standard output.
+  // An empty PATH is passed on, so that it fails as a save rather than printing.
+  std::vector<cli::NamedPath> named;
+  std::vector<cli::Output> outputs;
+  for (std::size_t i = 0; i < output_options.size(); ++i) {
+    if (output_options[i]->count() == 0) continue;
+    std::string path = cli::names_standard_output(output_paths[i]) ? std::string(cli::STDOUT_PATH) : output_paths[i];
+    named.push_back({"--" + std::string(cli::OUTPUT_OPTIONS[i].option), path});
+    outputs.push_back(cli::OUTPUT_OPTIONS[i].make(std::move(path)));
+  }
+  if (outputs.empty()) outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
+
   plan::PlanDetails details;
   try {
     details = cli::details_from(given);
+    cli::check_distinct(named);
   } catch (const cli::UsageError& e) {
-    std::cerr << "calmstead-cli: " << e.what() << '\n';
-    return USAGE;
+    return usage_error(e.what());
   }
-
-  // Files are written in this order; without any, the text goes to standard output.
-  // An empty PATH is passed on, so that it fails as a save rather than printing.
-  std::vector<cli::Output> outputs;
-  if (text->count() > 0) outputs.push_back(cli::text_output(text_path));
-  if (pdf->count() > 0) outputs.push_back(cli::pdf_output(pdf_path));
-  if (json->count() > 0) outputs.push_back(cli::json_output(json_path));
-  if (outputs.empty()) outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
   return cli::write_outputs(plan::build(details), outputs, std::cout, std::cerr);
 }

@@ -32,18 +32,7 @@ namespace fs = std::filesystem;
 }
 
 // True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool valid_utf8(std::string_view s) {
-  for (std::size_t pos = 0; pos < s.size();) {
-    if (static_cast<unsigned char>(s[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const std::size_t start = pos;
-    // A real U+FFFD takes three bytes; REPLACEMENT after one byte marks an invalid sequence.
-    if (next_code_point(s, pos) == REPLACEMENT && pos - start == 1) return false;
-  }
-  return true;
-}
+bool valid_utf8(std::string_view s) { return invalid_utf8_at(s) == std::string_view::npos; }
 
 // ---- reading ----------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "store/text.h"
 
+#include <cstdio>
+
 namespace store {
 
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
@@ -102,5 +104,77 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+std::size_t invalid_utf8_at(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    // A real U+FFFD takes three bytes; REPLACEMENT after one byte marks an invalid sequence.
+    if (next_code_point(s, pos) == REPLACEMENT && pos - start == 1) return start;
+  }
+  return std::string_view::npos;
+}
+
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+
+std::string controls_to_spaces(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t start = pos;
+    const char32_t c = next_code_point(s, pos);
+    // An invalid byte decodes as REPLACEMENT, which is no control: it is copied as it came.
+    if (is_control(c)) {
+      out += ' ';
+    } else {
+      out.append(s, start, pos - start);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string escaped(std::string_view s, std::size_t max, bool quotes) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t pos = 0; pos < s.size(); ++shown) {
+    if (shown == max) {
+      out += "...";
+      break;
+    }
+    const std::size_t start = pos;
+    const char32_t c = next_code_point(s, pos);
+    char buf[16];
+    if (c == REPLACEMENT && pos - start == 1) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(s[start]));
+      out += buf;
+    } else if (quotes && (c == '"' || c == '\\')) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (is_control(c)) {
+      std::snprintf(buf, sizeof buf, c < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out.append(s, start, pos - start);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string quoted(std::string_view s, std::size_t max) { return '"' + escaped(s, max, true) + '"'; }
+
+std::string printable(std::string_view s, std::size_t max) { return escaped(s, max, false); }
 
 }  // namespace store

@@ -1,5 +1,6 @@
-// UTF-8 helpers shared by the plan, the PDF writer and the widget kit: walking code points,
-// counting them, and Unicode white space (the White_Space property, not only ASCII).
+// UTF-8 helpers shared by the plan, the PDF writer, the command line and the widget kit: walking
+// and checking code points, Unicode white space (the White_Space property, not only ASCII),
+// keeping control characters out of user values and quoting values in error messages.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,28 @@ std::string_view trim_white_space(std::string_view s);
 
 // Returns the non-empty runs of `s` between Unicode white space, in order.
 std::vector<std::string_view> split_white_space(std::string_view s);
+
+// Returns the offset of the first byte of `s` that does not belong to a valid UTF-8 sequence
+// (overlong forms, surrogates and values past U+10FFFF are invalid); std::string_view::npos when
+// all of `s` is valid.
+std::size_t invalid_utf8_at(std::string_view s);
+
+// True for the characters that must not reach a plan: C0 controls (tab, CR and LF included),
+// DEL, C1 controls and the line and paragraph separators U+2028 and U+2029.
+bool is_control(char32_t c);
+
+// Returns `s` with each is_control character replaced by one space; every other byte, invalid
+// ones included, is kept as it is.
+std::string controls_to_spaces(std::string_view s);
+
+// Returns `s` in double quotes for an error message: at most `max` code points of it (then
+// "..."), with quotes, backslashes, is_control characters and invalid bytes escaped (\n, \t,
+// \x1b, \u2028), so that no value can break a message's line or steer a terminal.
+std::string quoted(std::string_view s, std::size_t max = 80);
+
+// Returns `s` escaped as quoted() escapes it, but with quotes and backslashes as they are and no
+// quotes around it: for whole messages that may carry a user's text.
+std::string printable(std::string_view s, std::size_t max);
 
 // Appends the UTF-8 encoding of `c` to `out` (REPLACEMENT for surrogates and values past U+10FFFF).
 void append_utf8(std::string& out, char32_t c);

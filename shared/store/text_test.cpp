@@ -56,4 +56,52 @@ TEST(WhiteSpace, SplitDropsEmptyPieces) {
   EXPECT_EQ(store::split_white_space("  one two\n\nthree\xC2\xA0" "four "), (V{"one", "two", "three", "four"}));
 }
 
+TEST(Utf8, InvalidAtGivesTheFirstBadByte) {
+  const struct {
+    std::string text;
+    std::size_t at;
+  } cases[] = {
+      {"", std::string_view::npos},
+      {"B\xC3\xA4" "ckerei \xF0\x9F\x9B\xA1 \xEF\xBF\xBD", std::string_view::npos},  // a real U+FFFD is valid
+      {"Acme\xFF", 4},
+      {"ab\xC0\xAF", 2},            // overlong
+      {"\xED\xA0\x80", 0},          // surrogate
+      {"x\xF4\x90\x80\x80", 1},     // past U+10FFFF
+      {"ok \xE2\x80", 3},           // truncated
+  };
+  for (const auto& c : cases) EXPECT_EQ(store::invalid_utf8_at(c.text), c.at) << c.text;
+}
+
+TEST(Controls, BecomeOneSpaceEach) {
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"Acme\nFAKE LINE: Call 999", "Acme FAKE LINE: Call 999"},
+      {"a\r\nb\tc", "a  b c"},
+      {"\x1B[31mred\x1B[0m", " [31mred [0m"},
+      {std::string("nul\0end", 7), "nul end"},
+      {"del\x7F" "c1\xC2\x85\xC2\x9B" "x", "del c1  x"},           // DEL, NEL, CSI
+      {"line\xE2\x80\xA8para\xE2\x80\xA9", "line para "},       // U+2028, U+2029
+      {"B\xC3\xA4" "cker\xC2\xA0" "GmbH \xE2\x80\x94", "B\xC3\xA4" "cker\xC2\xA0" "GmbH \xE2\x80\x94"},  // kept
+      {"bad\xFF\xC2", "bad\xFF\xC2"},                           // invalid bytes are not controls
+  };
+  for (const auto& c : cases) EXPECT_EQ(store::controls_to_spaces(c.in), c.out) << c.in;
+}
+
+TEST(Quoted, EscapesAndShortens) {
+  EXPECT_EQ(store::quoted("Acme"), "\"Acme\"");
+  EXPECT_EQ(store::quoted("say \"hi\" \\ now"), "\"say \\\"hi\\\" \\\\ now\"");
+  EXPECT_EQ(store::quoted("a\nb\r\tc\x1B[2J\x7F"), "\"a\\nb\\r\\tc\\x1b[2J\\x7f\"");
+  EXPECT_EQ(store::quoted("\xC2\x9B" "x\xE2\x80\xA8"), "\"\\u009bx\\u2028\"");
+  EXPECT_EQ(store::quoted("bad\xFF"), "\"bad\\xff\"");
+  EXPECT_EQ(store::quoted(std::string(80, 'x')), "\"" + std::string(80, 'x') + "\"");
+  EXPECT_EQ(store::quoted(std::string(81, 'x')), "\"" + std::string(80, 'x') + "...\"");
+  // Characters, not bytes, are counted.
+  std::string umlauts;
+  for (int i = 0; i < 100; ++i) umlauts += "\xC3\xA4";
+  EXPECT_EQ(store::quoted(umlauts, 3), "\"\xC3\xA4\xC3\xA4\xC3\xA4...\"");
+  EXPECT_EQ(store::printable("a \"b\"\n", 10), "a \"b\"\\n");
+}
+
 }  // namespace
