@@ -1,4 +1,4 @@
-// A small PDF 1.4 writer with no outside library: an in-memory document of A4-style pages that
+// A small PDF 1.4 writer with no outside library: an in-memory document of A4 or Letter pages that
 // drawing calls append content-stream operators to, branded page furniture, and serialisation
 // to bytes that refer only to the four standard Type 1 fonts in WinAnsiEncoding.
 //
@@ -44,6 +44,8 @@ struct PageSize {
 };
 
 inline constexpr PageSize A4{595.28, 841.89};
+// US Letter, 8.5 by 11 inches.
+inline constexpr PageSize LETTER{612, 792};
 
 // Average advance of one character as a fraction of the font size, per font tag; any other
 // tag counts 0.5.

@@ -22,8 +22,8 @@ std::string upper_ascii(std::string_view s) {
 
 }  // namespace
 
-pdfw::Pdf layout(const plan::Plan& plan) {
-  pdfw::Pdf pdf;
+pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
+  pdfw::Pdf pdf(paper);
   const double w = pdf.w();
   const double h = pdf.h();
   const std::string continued = plan.kind_label + " (continued)";

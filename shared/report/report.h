@@ -1,16 +1,29 @@
-// The plan report: lays a plan out as an A4 document with the header band, the contacts box,
-// the phases with their numbered, word-wrapped steps, the decisions and the closing note.
+// The plan's printed outputs: the report (the header band, the contacts box, the phases with
+// their numbered, word-wrapped steps, the decisions and the closing note) and the first-hour
+// card, on A4 or US Letter, and the choice of paper from a key or the user's locale.
 // Shared by the window and the command-line tool; plain C++ with no toolkit.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "pdfw/pdf.h"
 #include "plan/plan.h"
 
 namespace report {
 
-// Returns the unsaved A4 report of `plan`, continuing on new pages where a phase, a step or the
-// decisions block would start too low; the footer (dated store::today()) is on the last page
-// only. Never fails.
-pdfw::Pdf layout(const plan::Plan& plan);
+// Returns the unsaved report of `plan` on `paper`, continuing on new pages where a phase, a step
+// or the decisions block would start too low; the footer (dated store::today()) is on the last
+// page only. Never fails.
+pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper = pdfw::A4);
+
+// Returns the page size for a paper key, "a4" or "letter". Throws std::invalid_argument naming
+// the valid keys for anything else.
+pdfw::PageSize paper_size(std::string_view key);
+
+// Returns "letter" when the locale's territory prints on US Letter, else "a4". The locale
+// (language[_territory][.codeset][@modifier]) is the first non-empty of LC_ALL, LC_PAPER and LANG;
+// "C", "POSIX", no territory or none set give "a4". Never fails.
+std::string default_paper();
 
 }  // namespace report

@@ -49,12 +49,12 @@ std::vector<Drawn> drawn(const pdfw::Pdf& pdf) {
                       &d.y, &used) == 7 && used > 0) {
         d.kind = 't';
         d.font = font;
-        d.y = H - d.y;
+        d.y = pdf.h() - d.y;
         d.text = line.substr(static_cast<std::size_t>(used), line.size() - static_cast<std::size_t>(used) - 7);
       } else if (std::sscanf(line.c_str(), "%lf %lf %lf rg %lf %lf %lf %lf re f", &d.r, &d.g, &d.b, &d.x, &d.y, &d.w,
                              &d.h) == 7) {
         d.kind = 'r';
-        d.y = H - d.y - d.h;
+        d.y = pdf.h() - d.y - d.h;
       } else {
         d.kind = 'l';
       }
@@ -273,6 +273,38 @@ TEST_F(FixedDay, DecisionsMoveTogetherToANewPage) {
             "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint \\(continued\\)) Tj ET");
 }
 
+TEST_F(FixedDay, LetterPagesBreakAndEndByTheirOwnSize) {
+  const std::vector<std::string> many(80, "A short step.");  // 16.9 points each
+  auto sections = short_sections();
+  sections.push_back({"Recover", many});
+  const pdfw::Pdf letter = layout(hand_plan(5, sections), pdfw::LETTER);
+  EXPECT_EQ(letter.w(), 612);
+  EXPECT_EQ(letter.h(), 792);
+  const auto all = drawn(letter);
+  double lowest_step = 0;
+  for (const auto& d : all) {
+    if (d.kind == 't' && d.font == "F2" && d.size == 8.5) {
+      EXPECT_LE(d.y, 792 - 80) << d.text;
+      lowest_step = std::max(lowest_step, d.y);
+    }
+    if (is_phase_bar(d)) {
+      EXPECT_LE(d.y + 11, 792 - 130);
+      EXPECT_DOUBLE_EQ(d.w, 612 - 96);
+    }
+  }
+  EXPECT_GT(lowest_step, 792 - 80 - 16.9) << "pages are filled down to the threshold of their own height";
+  // The header and the footer sit by the page's own edges.
+  const auto lines = letter.ops().lines();
+  EXPECT_EQ(lines[0], "0.043 0.129 0.243 rg 0.00 708.00 612.00 84.00 re f");
+  const auto generated = find_text(all, "Generated 2024-05-01");
+  ASSERT_TRUE(generated);
+  EXPECT_DOUBLE_EQ(generated->y, 792 - 40);
+  EXPECT_NEAR(generated->x + pdfw::width_of("Generated 2024-05-01", "F3", 7.5), 612 - 48, 0.006);
+  const auto note = find_text(all, "Reviewed at least once a year and after every real incident.");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->page, letter.pages().size() - 1);
+}
+
 // --- real tools ------------------------------------------------------------------------------
 
 using testsupport::run_tool;
@@ -336,6 +368,29 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
         EXPECT_NE(words.find(squeeze(plan.note)), std::string::npos) << label;
       }
     }
+  }
+}
+
+TEST(ReportFiles, LetterAndA4PageSizesAsPopplerReadsThem) {
+  const testsupport::ScratchDir scratch;
+  const plan::Plan plan = plan::build({{"org", "Acme Ltd"}, {"kind", "ransomware"}, {"contact", "Dana Reyes"}});
+  struct Case {
+    const char* key;
+    const char* size;
+  };
+  for (const Case c : {Case{"a4", "Page size: 595.28 x 841.89 pts (A4)"},
+                       Case{"letter", "Page size: 612 x 792 pts (letter)"}}) {
+    const std::string path = layout(plan, paper_size(c.key)).save(scratch / (std::string(c.key) + ".pdf"));
+    const ToolRun check = run_tool("qpdf --check " + testsupport::shell_quote(path));
+    EXPECT_EQ(check.status, 0) << c.key << "\n" << check.out;
+    const ToolRun info = run_tool("pdfinfo " + testsupport::shell_quote(path));
+    EXPECT_NE(squeeze(info.out).find(c.size), std::string::npos) << info.out;
+    const ToolRun text = run_tool("pdftotext -enc UTF-8 " + testsupport::shell_quote(path) + " -");
+    const std::string words = squeeze(text.out);
+    for (const auto& section : plan.sections)
+      for (const auto& step : section.steps)
+        EXPECT_NE(words.find(first_words(step, 4)), std::string::npos) << c.key << ": " << step;
+    EXPECT_NE(words.find(squeeze(plan.note)), std::string::npos) << c.key;
   }
 }
 
