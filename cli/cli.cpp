@@ -23,6 +23,9 @@ const std::vector<DetailOption> DETAIL_OPTIONS{
     {"legal", "legal", "TEXT", "Legal counsel"},
     {"dpa", "dpa", "TEXT", "Data protection authority"},
     {"provider", "provider", "TEXT", "Upstream provider"},
+    {"police", "police", "TEXT", "Police / cyber-crime report line"},
+    {"bank", "bank", "TEXT", "Bank fraud line"},
+    {"it-provider", "itprovider", "TEXT", "IT provider"},
 };
 
 const std::vector<OutputOption> OUTPUT_OPTIONS{
@@ -168,6 +171,9 @@ store::Json plan_json(const plan::Plan& plan) {
   store::Json::Array contacts;
   for (const plan::PlanContact& c : plan.contacts)
     contacts.push_back(store::Json::Object{{"label", c.label}, {"value", c.value}});
+  store::Json::Array notify;
+  for (const plan::PlanNotice& n : plan.notify)
+    notify.push_back(store::Json::Object{{"who", n.who}, {"when", n.when}, {"contact", n.contact}});
   return store::Json::Object{
       {"title", plan.title},
       {"kind", plan.kind},
@@ -176,6 +182,7 @@ store::Json plan_json(const plan::Plan& plan) {
       {"written", plan.written},
       {"sections", std::move(sections)},
       {"contacts", std::move(contacts)},
+      {"notify", std::move(notify)},
       {"decisions", texts(plan.decisions)},
       {"note", plan.note},
   };

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,9 +55,14 @@ class CliProcess : public ::testing::Test {
   const fs::path dir_ = scratch_.path();
 };
 
+// The options that give `details`, spelled as DETAIL_OPTIONS spells them.
 std::vector<std::string> as_options(const plan::PlanDetails& details) {
   std::vector<std::string> args;
-  for (const auto& [key, value] : details) args.insert(args.end(), {"--" + key, value});
+  for (const auto& [key, value] : details) {
+    const auto o = std::find_if(cli::DETAIL_OPTIONS.begin(), cli::DETAIL_OPTIONS.end(),
+                                [&](const cli::DetailOption& d) { return d.key == key; });
+    args.insert(args.end(), {o == cli::DETAIL_OPTIONS.end() ? "--" + key : "--" + std::string(o->option), value});
+  }
   return args;
 }
 
@@ -81,6 +87,7 @@ TEST_F(CliProcess, PrintsThePlanAndOneLineFeed) {
        {"email", "2"},
        {"insurer", "3"},
        {"legal", "4"}},
+      {{"kind", "bec"}, {"police", "Action line"}, {"bank", "Fraud desk"}, {"itprovider", "Helpdesk"}},
   };
   for (const auto& details : cases) {
     const std::string expected = plan::as_text(plan::build(details)) + "\n";
@@ -129,7 +136,8 @@ TEST_F(CliProcess, ListsKindsVersionAndHelp) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--org", "--kind", "--contact", "--phone", "--email", "--insurer", "--legal", "--dpa",
-                             "--provider", "--text", "--list-kinds", "--version"})
+                             "--provider", "--police", "--bank", "--it-provider", "--text", "--list-kinds",
+                             "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -305,11 +313,14 @@ TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
       "import json,sys\n"
       "raw=open(sys.argv[1],encoding='utf-8').read()\n"
       "d=json.loads(raw)\n"
-      "assert list(d)==['title','kind','kind_label','org','written','sections','contacts','decisions','note'],list(d)\n"
+      "assert list(d)==['title','kind','kind_label','org','written','sections','contacts','notify','decisions',"
+      "'note'],list(d)\n"
       "assert [list(s) for s in d['sections']]==[['phase','steps']]*5\n"
       "assert [list(c) for c in d['contacts']]==[['label','value']]*5\n"
       "assert d['org']=='B\\u00e4ckerei M\\u00fcller GmbH' and d['written']=='2024-06-30', d['org']\n"
       "assert d['contacts'][0]=={'label':'Incident lead','value':'Jana Novak (operations)'}\n"
+      "assert [list(n) for n in d['notify']]==[['who','when','contact']]*4\n"
+      "assert [n['contact'] for n in d['notify']]==['','Policy CY-2024-0173, hotline 0800 555 0199','',''],d['notify']\n"
       "assert sum(len(s['steps']) for s in d['sections'])==25\n"
       "assert json.dumps(d,indent=2)==raw\n"
       "print('ok')\n";

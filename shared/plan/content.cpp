@@ -143,7 +143,7 @@ const std::vector<KindSteps> SPECIFIC{
      }},
 };
 
-const std::array<ContactRow, 7> CONTACTS{{
+const std::array<ContactRow, 10> CONTACTS{{
     {"Incident lead", "contact"},
     {"Reachable on", "phone"},
     {"IT / security inbox", "email"},
@@ -151,7 +151,100 @@ const std::array<ContactRow, 7> CONTACTS{{
     {"Legal", "legal"},
     {"Data protection authority", "dpa"},
     {"Upstream provider", "provider"},
+    {"Police / cyber-crime report line", "police"},
+    {"Bank fraud line", "bank"},
+    {"IT provider", "itprovider"},
 }};
+
+namespace {
+
+// Rows that read the same in several kinds.
+constexpr NoticeRow INSURER{"Insurer's incident line",
+                            "at once: policies usually require prompt notice, and many arrange the responders",
+                            "insurer"};
+constexpr NoticeRow IT_PROVIDER{"IT provider", "at once, to help cut off what is affected and keep the evidence",
+                                "itprovider"};
+// GDPR Art. 33(1): without undue delay and, where feasible, within 72 hours of becoming aware,
+// unless the breach is unlikely to result in a risk; Art. 33(4) allows the details in phases.
+constexpr NoticeRow DPA_IF_PERSONAL{"Data protection authority",
+                                    "if personal data was reached: without undue delay and within 72 hours of "
+                                    "becoming aware, unless it is unlikely to put anyone at risk; details may "
+                                    "follow in stages",
+                                    "dpa"};
+
+}  // namespace
+
+const std::vector<KindNotices> NOTIFY{
+    {"ransomware",
+     {
+         INSURER,
+         IT_PROVIDER,
+         {"Police / national cyber-crime reporting",
+          "the same day: ransomware is a crime, and a report can bring help and warn others", "police"},
+         // Personal data encrypted without a usable backup, or copied out, is a personal data
+         // breach (EDPB Guidelines 01/2021, the ransomware cases).
+         {"Data protection authority",
+          "if personal data was encrypted or copied: without undue delay and within 72 hours of becoming aware, "
+          "unless it is unlikely to put anyone at risk; details may follow in stages",
+          "dpa"},
+     }},
+    {"bec",
+     {
+         // FBI / IC3: a recall has the best chance within the first day or two.
+         {"Bank fraud line",
+          "immediately if money was sent: ask the bank to recall or freeze the payment; every hour lowers the "
+          "chance",
+          "bank"},
+         INSURER,
+         {"Police / national fraud reporting", "the same day: report the fraud and keep the reference number",
+          "police"},
+         DPA_IF_PERSONAL,
+     }},
+    {"malware",
+     {
+         IT_PROVIDER,
+         INSURER,
+         DPA_IF_PERSONAL,
+     }},
+    {"databreach",
+     {
+         INSURER,
+         {"Police / national cyber-crime reporting", "the same day if data was stolen or someone demands money",
+          "police"},
+         {"Data protection authority",
+          "without undue delay and within 72 hours of becoming aware, unless the breach is unlikely to put "
+          "anyone at risk; details may follow in stages",
+          "dpa"},
+         // GDPR Art. 34(1): high risk to people means telling them without undue delay.
+         {"The people whose data it is",
+          "without undue delay if the risk to them is high, through your incident lead: say what happened and "
+          "what they can do",
+          "contact"},
+     }},
+    {"insider",
+     {
+         {"HR and legal adviser", "first, before anyone else is told and before the person is approached", "legal"},
+         INSURER,
+         DPA_IF_PERSONAL,
+         {"Police / national cyber-crime reporting", "if data was stolen or systems damaged, once HR and legal agree",
+          "police"},
+     }},
+    {"ddos",
+     {
+         {"Upstream or hosting provider", "at once: they can filter the traffic before it reaches you", "provider"},
+         INSURER,
+         {"Police / national cyber-crime reporting",
+          "the same day if someone demands money to stop the attack; do not pay", "police"},
+     }},
+    {"generic",
+     {
+         INSURER,
+         IT_PROVIDER,
+         {"Police / national cyber-crime reporting", "the same day if it is a crime (fraud, extortion, break-in)",
+          "police"},
+         DPA_IF_PERSONAL,
+     }},
+};
 
 const std::array<std::string_view, 5> DECISIONS{{
     "Who can declare an incident? (anyone should be able to)",

@@ -12,8 +12,10 @@ namespace {
 constexpr std::string_view FALLBACK_KIND = "generic";
 constexpr std::string_view FALLBACK_ORG = "Your organisation";
 constexpr std::string_view TITLE_PREFIX = "Incident response plan \xE2\x80\x94 ";
-// Every value in the contact block starts in the same column, past the longest label.
-constexpr std::size_t LABEL_WIDTH = 26;
+// Every value in the contact block starts in the same column, past the longest label
+// ("Police / cyber-crime report line:").
+constexpr std::size_t LABEL_WIDTH = 33;
+constexpr std::string_view MISSING_CONTACT = "Contact not filled in: add it before you need it.";
 
 // Absent and empty are the same thing for every key.
 std::string_view value_of(const PlanDetails& details, std::string_view key) {
@@ -28,6 +30,15 @@ std::string_view label_of(std::string_view kind) {
     if (k.key == FALLBACK_KIND) fallback = k.label;
   }
   return fallback;
+}
+
+const std::vector<NoticeRow>& notices_of(std::string_view kind) {
+  const std::vector<NoticeRow>* fallback = nullptr;
+  for (const KindNotices& k : NOTIFY) {
+    if (k.kind == kind) return k.parties;
+    if (k.kind == FALLBACK_KIND) fallback = &k.parties;
+  }
+  return *fallback;
 }
 
 std::string upper_ascii(std::string_view s) {
@@ -72,6 +83,9 @@ Plan build(const PlanDetails& details) {
     p.contacts.push_back({std::string(row.label), std::string(value), std::string(value_of(details, deputy_key))});
   }
 
+  for (const NoticeRow& row : notices_of(p.kind))
+    p.notify.push_back({std::string(row.who), std::string(row.when), std::string(value_of(details, row.key))});
+
   p.decisions.assign(DECISIONS.begin(), DECISIONS.end());
   p.note = std::string(NOTE);
   return p;
@@ -95,6 +109,18 @@ std::string as_text(const Plan& plan) {
       const std::size_t width = store::code_points(label);
       if (width < LABEL_WIDTH) label.append(LABEL_WIDTH - width, ' ');
       add_line(out, "  " + label + " " + c.value);
+    }
+    add_line(out, "");
+  }
+
+  if (!plan.notify.empty()) {
+    add_line(out, "REPORT AND NOTIFY");
+    add_line(out, "-----------------");
+    for (std::size_t i = 0; i < plan.notify.size(); ++i) {
+      const PlanNotice& n = plan.notify[i];
+      std::string line = "  " + std::to_string(i + 1) + ". " + n.who + " \xE2\x80\x94 " + n.when + ". ";
+      line += n.contact.empty() ? std::string(MISSING_CONTACT) : "Contact: " + n.contact;
+      add_line(out, line);
     }
     add_line(out, "");
   }

@@ -47,7 +47,24 @@ struct ContactRow {
 };
 
 // Whom to call, in the order the plan lists them.
-extern const std::array<ContactRow, 7> CONTACTS;
+extern const std::array<ContactRow, 10> CONTACTS;
+
+// One party to tell about an incident: who, by when (with the reason, where it helps), and the
+// CONTACTS key whose value reaches them. `who` and `when` carry no closing full stop.
+struct NoticeRow {
+  std::string_view who;
+  std::string_view when;
+  std::string_view key;
+};
+
+// The parties one kind of incident tells, most urgent first.
+struct KindNotices {
+  std::string_view kind;
+  std::vector<NoticeRow> parties;
+};
+
+// The notify table, one entry per KINDS key; a kind the table lacks gets the "generic" entry.
+extern const std::vector<KindNotices> NOTIFY;
 
 // The five questions to settle in advance.
 extern const std::array<std::string_view, 5> DECISIONS;
@@ -55,8 +72,8 @@ extern const std::array<std::string_view, 5> DECISIONS;
 // The closing note of every plan.
 extern const std::string_view NOTE;
 
-// What the user typed, by key (org, kind, contact, phone, email, insurer, legal, dpa, provider,
-// and "<contact key>_deputy" for each deputy). An absent key and an empty value mean the same.
+// What the user typed, by key (org, kind, every CONTACTS key, and "<contact key>_deputy" for
+// each deputy). An absent key and an empty value mean the same.
 using PlanDetails = std::map<std::string, std::string, std::less<>>;
 
 // One phase of a plan: its name as CORE writes it and its steps, kind-specific ones first.

@@ -131,6 +131,10 @@ TEST_F(PinnedDay, ContactsFollowTheTableOrderAndKeepValuesAsTyped) {
       {"dpa and provider last",
        {{"provider", "P"}, {"dpa", "D"}, {"legal", "L"}},
        {{"Legal", "L"}, {"Data protection authority", "D"}, {"Upstream provider", "P"}}},
+      {"police, bank and IT provider after the seven",
+       {{"itprovider", "I"}, {"bank", "B"}, {"police", "P"}, {"provider", "U"}},
+       {{"Upstream provider", "U"}, {"Police / cyber-crime report line", "P"}, {"Bank fraud line", "B"},
+        {"IT provider", "I"}}},
       {"all seven",
        {{"provider", "7"},
         {"dpa", "6"},
@@ -153,6 +157,76 @@ TEST_F(PinnedDay, ContactsFollowTheTableOrderAndKeepValuesAsTyped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plan::build(c.details).contacts, c.expected);
+  }
+}
+
+// The parties each kind must or should tell, most urgent first, by the CONTACTS key that reaches
+// them.
+struct NoticeOrder {
+  std::string kind;
+  std::vector<std::string_view> keys;
+};
+
+const NoticeOrder NOTICE_ORDERS[] = {
+    {"ransomware", {"insurer", "itprovider", "police", "dpa"}},
+    {"bec", {"bank", "insurer", "police", "dpa"}},
+    {"malware", {"itprovider", "insurer", "dpa"}},
+    {"databreach", {"insurer", "police", "dpa", "contact"}},
+    {"insider", {"legal", "insurer", "dpa", "police"}},
+    {"ddos", {"provider", "insurer", "police"}},
+    {"generic", {"insurer", "itprovider", "police", "dpa"}},
+};
+
+std::vector<std::string_view> notice_keys(std::string_view kind) {
+  std::vector<std::string_view> keys;
+  for (const auto& entry : plan::NOTIFY)
+    if (entry.kind == kind)
+      for (const auto& row : entry.parties) keys.push_back(row.key);
+  return keys;
+}
+
+TEST(PlanTables, EveryKindTellsItsPartiesInOrderOfUrgency) {
+  ASSERT_EQ(plan::NOTIFY.size(), plan::KINDS.size());
+  for (const auto& kind : plan::KINDS)
+    EXPECT_EQ(std::count_if(plan::NOTIFY.begin(), plan::NOTIFY.end(), [&](const auto& e) { return e.kind == kind.key; }),
+              1)
+        << kind.key;
+  for (const auto& c : NOTICE_ORDERS) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(notice_keys(c.kind), c.keys);
+  }
+  // Every party is reached through a contact row the user can fill in.
+  for (const auto& entry : plan::NOTIFY)
+    for (const auto& row : entry.parties)
+      EXPECT_TRUE(std::any_of(plan::CONTACTS.begin(), plan::CONTACTS.end(),
+                              [&](const plan::ContactRow& c) { return c.key == row.key; }))
+          << entry.kind << ": " << row.key;
+  // The text rendering adds the full stop after `when`.
+  for (const auto& entry : plan::NOTIFY)
+    for (const auto& row : entry.parties) {
+      EXPECT_FALSE(row.who.ends_with('.')) << row.who;
+      EXPECT_FALSE(row.when.ends_with('.')) << row.when;
+    }
+}
+
+TEST_F(PinnedDay, NoticesCarryTheMatchingContactOrNothing) {
+  const PlanDetails details{{"kind", "bec"}, {"bank", "Fraud desk 0800 1"}, {"police", " "}, {"dpa", ""}};
+  const plan::Plan p = plan::build(details);
+  ASSERT_EQ(p.notify.size(), 4u);
+  const auto& rows = plan::NOTIFY[1].parties;
+  ASSERT_EQ(plan::NOTIFY[1].kind, "bec");
+  const std::string expected_contacts[] = {"Fraud desk 0800 1", "", " ", ""};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(p.notify[i].who, rows[i].who);
+    EXPECT_EQ(p.notify[i].when, rows[i].when);
+    EXPECT_EQ(p.notify[i].contact, expected_contacts[i]) << i;
+  }
+  // A kind the table lacks tells the general parties, like its steps and label.
+  for (const std::string kind : {"", "phishing", "Ransomware"}) {
+    const auto unknown = plan::build({{"kind", kind}, {"insurer", "Policy 7"}});
+    const auto general = plan::build({{"kind", "generic"}, {"insurer", "Policy 7"}});
+    EXPECT_EQ(unknown.notify, general.notify) << kind;
+    EXPECT_EQ(unknown.notify[0].contact, "Policy 7");
   }
 }
 
@@ -180,6 +254,7 @@ TEST_F(PinnedDay, PlansAreIndependentOfEachOtherAndOfTheTables) {
   changed.sections[1].steps[0] = "changed";
   changed.sections.pop_back();
   changed.contacts.clear();
+  changed.notify.clear();
   changed.decisions[0] = "changed";
   changed.note.clear();
 
@@ -201,6 +276,10 @@ std::vector<std::string_view> all_table_texts() {
     texts.insert(texts.end(), extra.steps.begin(), extra.steps.end());
   }
   for (const auto& row : plan::CONTACTS) texts.insert(texts.end(), {row.label, row.key});
+  for (const auto& entry : plan::NOTIFY) {
+    texts.push_back(entry.kind);
+    for (const auto& row : entry.parties) texts.insert(texts.end(), {row.who, row.when, row.key});
+  }
   texts.insert(texts.end(), plan::DECISIONS.begin(), plan::DECISIONS.end());
   texts.push_back(plan::NOTE);
   return texts;

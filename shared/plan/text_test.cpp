@@ -76,8 +76,8 @@ struct Layout {
 
 TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
   const Layout cases[] = {
-      {"generic without contacts", {}, "lines=52 contacts=0 steps=4,4,4,4,4\n"},
-      {"bec with five contacts", FIVE_CONTACTS, "lines=65 contacts=5 steps=4,8,4,4,5\n"},
+      {"generic without contacts", {}, "lines=59 contacts=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
+      {"bec with five contacts", FIVE_CONTACTS, "lines=72 contacts=5 notify=4 missing=3 steps=4,8,4,4,5\n"},
       {"all seven, non-ASCII name",
        {{"org", "Z\u00FCrich \u6771\u4EAC \U0001F680 Caf\u00E9"},
         {"kind", "ransomware"},
@@ -88,12 +88,25 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
         {"legal", "e"},
         {"dpa", "f"},
         {"provider", "g"}},
-       "lines=67 contacts=7 steps=4,7,6,4,4\n"},
-      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=59 contacts=1 steps=5,4,4,6,4\n"},
-      {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=54 contacts=0 steps=4,6,4,4,4\n"},
-      {"insider", {{"kind", "insider"}, {"dpa", "Regulator"}}, "lines=59 contacts=1 steps=4,7,4,4,4\n"},
-      {"ddos", {{"kind", "ddos"}, {"provider", "CDN desk"}}, "lines=59 contacts=1 steps=5,6,4,4,4\n"},
-      {"unknown kind", {{"kind", "Ransomware"}}, "lines=52 contacts=0 steps=4,4,4,4,4\n"},
+       "lines=74 contacts=7 notify=4 missing=2 steps=4,7,6,4,4\n"},
+      {"all ten",
+       {{"kind", "bec"},
+        {"contact", "a"},
+        {"phone", "b"},
+        {"email", "c"},
+        {"insurer", "d"},
+        {"legal", "e"},
+        {"dpa", "f"},
+        {"provider", "g"},
+        {"police", "h"},
+        {"bank", "i"},
+        {"itprovider", "j"}},
+       "lines=77 contacts=10 notify=4 missing=0 steps=4,8,4,4,5\n"},
+      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=66 contacts=1 notify=4 missing=4 steps=5,4,4,6,4\n"},
+      {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=60 contacts=0 notify=3 missing=3 steps=4,6,4,4,4\n"},
+      {"insider", {{"kind", "insider"}, {"dpa", "Regulator"}}, "lines=66 contacts=1 notify=4 missing=3 steps=4,7,4,4,4\n"},
+      {"ddos", {{"kind", "ddos"}, {"provider", "CDN desk"}}, "lines=65 contacts=1 notify=3 missing=2 steps=5,6,4,4,4\n"},
+      {"unknown kind", {{"kind", "Ransomware"}}, "lines=59 contacts=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,14 +117,36 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
 TEST_F(Rendering, ContactColumnPadsShortLabelsAndKeepsLongOnesWhole) {
   const auto lines = lines_of(plan::as_text(plan::build({{"contact", " "}, {"dpa", "Regulator"}})));
   ASSERT_GT(lines.size(), 10u);
-  EXPECT_EQ(lines[8], "  Incident lead:" + std::string(14, ' '));
-  EXPECT_EQ(lines[9], "  Data protection authority: Regulator");
+  EXPECT_EQ(lines[8], "  Incident lead:" + std::string(21, ' '));
+  EXPECT_EQ(lines[9], "  Data protection authority:" + std::string(8, ' ') + "Regulator");
 
   plan::Plan p = plan::build({});
-  p.contacts = {{"Out-of-hours duty officer line", "555"}, {"\u00C4rztin", "Dr. Roth"}};
+  p.contacts = {{"Out-of-hours duty officer and deputy line", "555"},
+                {"Police / cyber-crime report line", "101"},
+                {"\u00C4rztin", "Dr. Roth"}};
   const auto custom = lines_of(plan::as_text(p));
-  EXPECT_EQ(custom[8], "  Out-of-hours duty officer line: 555");
-  EXPECT_EQ(custom[9], "  \u00C4rztin:" + std::string(19, ' ') + " Dr. Roth");
+  EXPECT_EQ(custom[8], "  Out-of-hours duty officer and deputy line: 555");
+  EXPECT_EQ(custom[9], "  Police / cyber-crime report line: 101");
+  EXPECT_EQ(custom[10], "  \u00C4rztin:" + std::string(26, ' ') + " Dr. Roth");
+}
+
+TEST_F(Rendering, NoticesNameTheirContactOrSayItIsMissing) {
+  const auto lines = lines_of(plan::as_text(plan::build({{"kind", "ddos"}, {"provider", "CDN desk 24/7"}})));
+  const auto heading = std::find(lines.begin(), lines.end(), "REPORT AND NOTIFY");
+  ASSERT_NE(heading, lines.end());
+  // Right after the contacts, which are the first block of the body.
+  EXPECT_EQ(heading - lines.begin(), 10);
+  ASSERT_GT(lines.end() - heading, 5);
+  const std::string em_dash = "\u2014";
+  EXPECT_EQ(heading[2].rfind("  1. Upstream or hosting provider " + em_dash + " at once", 0), 0u) << heading[2];
+  EXPECT_TRUE(heading[2].ends_with(". Contact: CDN desk 24/7")) << heading[2];
+  EXPECT_TRUE(heading[3].ends_with(". Contact not filled in: add it before you need it.")) << heading[3];
+  EXPECT_EQ(heading[5], "");
+
+  // Without contacts the block opens the body.
+  const auto bare = lines_of(plan::as_text(plan::build({})));
+  ASSERT_GT(bare.size(), 6u);
+  EXPECT_EQ(bare[6], "REPORT AND NOTIFY");
 }
 
 TEST_F(Rendering, SamePlanRendersTheSameOnAnotherDay) {

@@ -1,8 +1,10 @@
 // Page layout of the plan report.
 #include "report/report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -11,6 +13,36 @@ namespace {
 constexpr std::string_view PRODUCT = "Incident Response Plan";
 // Steps and decisions are drawn in a softer ink than the default.
 constexpr pdfw::PdfColour STEP_INK{0.2, 0.23, 0.27};
+
+// The notify block: number, who in a left column, when and the contact in a right column.
+constexpr double NOTICE_WHO_X = 76;
+constexpr double NOTICE_WHEN_X = 210;
+constexpr double NOTICE_LEADING = 11.9;
+constexpr std::string_view MISSING_CONTACT = "Not filled in: add it before you need it.";
+
+// Draws one notice with its first baseline at y and returns the baseline after its last line.
+double draw_notice(pdfw::Pdf& pdf, double y, int number, const plan::PlanNotice& notice) {
+  const double right_width = pdf.w() - 62 - NOTICE_WHEN_X;
+  pdf.text(62, y, std::to_string(number) + ".", "F2", 8.5, pdfw::AMBER);
+  const double left = pdf.paragraph(NOTICE_WHO_X, y, NOTICE_WHEN_X - NOTICE_WHO_X - 10, notice.who, "F2", 8.5,
+                                    pdfw::BLACK, NOTICE_LEADING);
+  double right = pdf.paragraph(NOTICE_WHEN_X, y, right_width, notice.when, "F1", 8.5, STEP_INK, NOTICE_LEADING);
+  right = notice.contact.empty()
+              ? pdf.paragraph(NOTICE_WHEN_X, right, right_width, MISSING_CONTACT, "F2", 8.5, pdfw::RED, NOTICE_LEADING)
+              : pdf.paragraph(NOTICE_WHEN_X, right, right_width, notice.contact, "F2", 8.5, pdfw::BLACK,
+                              NOTICE_LEADING);
+  return std::max(left, right);
+}
+
+// Draws every notice from y on and returns the baseline after the last one.
+double draw_notices(pdfw::Pdf& pdf, double y, const std::vector<plan::PlanNotice>& notices) {
+  int number = 0;
+  for (const plan::PlanNotice& notice : notices) {
+    if (number > 0) y += 5;
+    y = draw_notice(pdf, y, ++number, notice);
+  }
+  return y;
+}
 
 // Phase names are ASCII; this ignores the process locale, unlike std::toupper.
 std::string upper_ascii(std::string_view s) {
@@ -44,6 +76,17 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
       y += 15;
     }
     y += 18;
+  }
+
+  if (!plan.notify.empty()) {
+    // Measured on a scratch page first, so that the box is drawn beneath the text it holds.
+    pdfw::Pdf scratch({w, h});
+    const double body = draw_notices(scratch, 0, plan.notify) - NOTICE_LEADING;  // first to last baseline
+    if (y + 16 + body > h - 80) continue_on_new_page();
+    pdf.rect(48, y - 16, w - 96, 16 + body + 25, pdfw::WASH);
+    pdf.text(62, y, "REPORT AND NOTIFY", "F2", 8, pdfw::GREY);
+    y = draw_notices(pdf, y + 16, plan.notify);
+    y += 18 - NOTICE_LEADING + 15;
   }
 
   char number[24];

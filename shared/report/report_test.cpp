@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -305,6 +306,75 @@ TEST_F(FixedDay, LetterPagesBreakAndEndByTheirOwnSize) {
   EXPECT_EQ(note->page, letter.pages().size() - 1);
 }
 
+TEST_F(FixedDay, NoticeBlockSitsBetweenTheContactsAndThePhases) {
+  const plan::Plan p = plan::build({{"kind", "ddos"}, {"provider", "CDN desk 24/7"}});
+  ASSERT_EQ(p.contacts.size(), 1u);
+  ASSERT_EQ(p.notify.size(), 3u);
+  const auto all = drawn(layout(p));
+  const auto heading = find_text(all, "REPORT AND NOTIFY");
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->page, 0u);
+  EXPECT_EQ(heading->x, 62);
+  EXPECT_EQ(heading->font, "F2");
+  // 24 points below the contacts box (top 108, 26 + 15 points high), as the first phase would be.
+  EXPECT_DOUBLE_EQ(heading->y, 108 + 26 + 15 + 24);
+  const auto box = std::find_if(all.begin(), all.end(), [&](const Drawn& d) {
+    return d.kind == 'r' && std::abs(d.y - (heading->y - 16)) < 0.01;
+  });
+  ASSERT_NE(box, all.end());
+  EXPECT_DOUBLE_EQ(box->x, 48);
+  EXPECT_DOUBLE_EQ(box->w, 499.28);
+  EXPECT_DOUBLE_EQ(box->r, 0.96);
+
+  // Each party: number, who on the left, when and the contact (or the warning) on the right.
+  const auto number = find_text(all, "1.");
+  const auto contact = find_text(all, "CDN desk 24/7");
+  ASSERT_TRUE(number && contact);
+  EXPECT_DOUBLE_EQ(number->y, heading->y + 16);
+  EXPECT_EQ(number->x, 62);
+  EXPECT_EQ(contact->x, 210);
+  EXPECT_EQ(contact->font, "F2");
+  std::vector<Drawn> warnings;
+  for (const auto& d : all)
+    if (d.kind == 't' && d.text == "Not filled in: add it before you need it.") warnings.push_back(d);
+  ASSERT_EQ(warnings.size(), 2u);  // the insurer and the police were not filled in
+  for (const auto& w : warnings) {
+    EXPECT_EQ(w.x, 210);
+    EXPECT_DOUBLE_EQ(w.r, 0.85);  // red
+    EXPECT_GT(w.y, contact->y);
+    EXPECT_LT(w.y, box->y + box->h);
+  }
+  // The last line sits 9 points above the box's bottom edge, the first phase 24 points below it.
+  double last = 0;
+  for (const auto& d : all)
+    if (d.kind == 't' && d.page == 0 && d.y > heading->y && d.y < box->y + box->h) last = std::max(last, d.y);
+  EXPECT_NEAR(box->y + box->h - last, 9, 0.01);
+  const auto phase = find_text(all, "DETECT");
+  ASSERT_TRUE(phase);
+  EXPECT_NEAR(phase->y - (box->y + box->h), 24, 0.01);
+}
+
+TEST_F(FixedDay, NoticeBlockMovesWholeToANewPage) {
+  plan::Plan p = hand_plan(7, short_sections());
+  for (int i = 1; i <= 14; ++i)
+    p.notify.push_back({"Party " + std::to_string(i), "within a day, with enough words to wrap onto a second line "
+                        "of the right-hand column at this size", i % 2 ? "" : "Line " + std::to_string(i)});
+  const pdfw::Pdf pdf = layout(p);
+  const auto all = drawn(pdf);
+  const auto heading = find_text(all, "REPORT AND NOTIFY");
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->page, 1u);
+  EXPECT_DOUBLE_EQ(heading->y, 124);
+  EXPECT_EQ(find_text(all, "Party 1")->page, 1u);
+  EXPECT_EQ(find_text(all, "Party 14")->page, 1u);
+  EXPECT_EQ(find_text(all, "value 7")->page, 0u);
+  for (const auto& d : all) {
+    if (d.page == 1 && d.kind == 't' && d.font != "F3") {
+      EXPECT_LE(d.y, H - 80) << d.text;
+    }
+  }
+}
+
 // --- real tools ------------------------------------------------------------------------------
 
 using testsupport::run_tool;
@@ -365,6 +435,13 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
           for (const auto& step : section.steps)
             EXPECT_NE(words.find(first_words(step, 4)), std::string::npos) << label << ": " << step;
         for (const auto& contact : plan.contacts) EXPECT_NE(words.find(contact.value), std::string::npos) << label;
+        for (const auto& notice : plan.notify) {
+          EXPECT_NE(words.find(first_words(notice.who, 3)), std::string::npos) << label << ": " << notice.who;
+          EXPECT_NE(words.find(first_words(notice.when, 3)), std::string::npos) << label << ": " << notice.when;
+        }
+        if (!plan.notify.empty() && plan.notify.size() > plan.contacts.size()) {
+          EXPECT_NE(words.find("Not filled in: add it before you need it."), std::string::npos) << label;
+        }
         EXPECT_NE(words.find(squeeze(plan.note)), std::string::npos) << label;
       }
     }
