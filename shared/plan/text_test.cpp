@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plan/plan.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST_F(Rendering, FullPlanMatchesTheGoldenFileByteForByte) {
 
 // Runs a python3 checker over the rendering; python counts code points on its own.
 std::string python_layout(const std::string& text) {
-  const std::string path = ::testing::TempDir() + "plan_layout.txt";
+  const testsupport::ScratchDir scratch;  // a fresh folder, as other test runs may share /tmp
+  const std::string path = (scratch.path() / "plan_layout.txt").string();
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -63,7 +65,6 @@ std::string python_layout(const std::string& text) {
   char buf[512];
   while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
   const int status = ::pclose(pipe);
-  std::remove(path.c_str());
   if (status != 0) return "FAILED: " + output;
   return output;
 }
