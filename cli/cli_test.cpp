@@ -213,6 +213,17 @@ TEST_F(CliProcess, EveryArgumentIsCheckedBeforeAnythingIsWritten) {
   }
 }
 
+TEST_F(CliProcess, ControlCharactersNeverReachTheOutput) {
+  const Outcome plain = run({"--org", "Acme", "--contact", "x", "--kind", "bec"});
+  const Outcome r = run({"--org", "Acme\nFAKE LINE: Call 999", "--contact", "\x1B]0;owned\x07\x1B[2J", "--kind", "bec"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
+            std::count(plain.out.begin(), plain.out.end(), '\n'));
+  EXPECT_NE(r.out.find("Acme FAKE LINE: Call 999"), std::string::npos);
+  EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(r.out.find('\x07'), std::string::npos);
+}
+
 TEST_F(CliProcess, AValueThatBeginsWithADashIsWrittenWithAnEqualsSign) {
   const Outcome r = run({"--org=--kind", "--contact=-x", "--text", "-"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -12,6 +12,7 @@
 
 #include "pdfw/pdf.h"
 #include "store/text.h"
+#include "support/test_support.h"
 
 namespace pdfw {
 namespace {
@@ -100,7 +101,8 @@ bool use_comma_locale(const std::filesystem::path& scratch) {
 }
 
 TEST(PdfOps, NumbersIgnoreTheProcessLocale) {
-  const auto scratch = std::filesystem::temp_directory_path() / "calmstead-pdfw-locale";
+  const testsupport::ScratchDir folder;  // unique per run: another build tree may test at once
+  const std::filesystem::path scratch = folder.path() / "locale";
   if (!use_comma_locale(scratch)) GTEST_SKIP() << "no locale with a decimal comma is available";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 0.5);
@@ -110,7 +112,6 @@ TEST(PdfOps, NumbersIgnoreTheProcessLocale) {
   const std::string line = last_line(pdf);
   std::setlocale(LC_ALL, "C");
   ::unsetenv("LOCPATH");
-  std::filesystem::remove_all(scratch);
   ASSERT_EQ(seen, "0,5") << "the locale did not switch printf to a decimal comma";
   EXPECT_EQ(line, "BT /F3 8.5 Tf 0.650 0.750 0.850 rg 496.28 781.89 Td (2024-05-01) Tj ET");
 }

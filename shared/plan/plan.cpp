@@ -17,10 +17,11 @@ constexpr std::string_view TITLE_PREFIX = "Incident response plan \xE2\x80\x94 "
 constexpr std::size_t LABEL_WIDTH = 33;
 constexpr std::string_view MISSING_CONTACT = "Contact not filled in: add it before you need it.";
 
-// Absent and empty are the same thing for every key.
-std::string_view value_of(const PlanDetails& details, std::string_view key) {
+// Absent and empty are the same thing for every key. Control characters become spaces, so that
+// no value can add a line to the plan or reach a terminal as an escape sequence.
+std::string value_of(const PlanDetails& details, std::string_view key) {
   const auto it = details.find(key);
-  return it == details.end() ? std::string_view{} : std::string_view{it->second};
+  return it == details.end() ? std::string() : store::controls_to_spaces(it->second);
 }
 
 std::string_view label_of(std::string_view kind) {
@@ -61,7 +62,7 @@ Plan build(const PlanDetails& details) {
   if (p.org.empty()) p.org = FALLBACK_ORG;
   p.title = std::string(TITLE_PREFIX) + p.org;
 
-  const std::string_view kind = value_of(details, "kind");
+  const std::string kind = value_of(details, "kind");
   p.kind = kind.empty() ? std::string(FALLBACK_KIND) : std::string(kind);
   p.kind_label = std::string(label_of(p.kind));
   p.written = store::today();
@@ -77,10 +78,10 @@ Plan build(const PlanDetails& details) {
   }
 
   for (const ContactRow& row : CONTACTS) {
-    const std::string_view value = value_of(details, row.key);
+    std::string value = value_of(details, row.key);
     if (value.empty()) continue;
     const std::string deputy_key = std::string(row.key) + "_deputy";
-    p.contacts.push_back({std::string(row.label), std::string(value), std::string(value_of(details, deputy_key))});
+    p.contacts.push_back({std::string(row.label), std::move(value), value_of(details, deputy_key)});
   }
 
   for (const NoticeRow& row : notices_of(p.kind))

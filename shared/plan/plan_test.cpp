@@ -230,6 +230,40 @@ TEST_F(PinnedDay, NoticesCarryTheMatchingContactOrNothing) {
   }
 }
 
+// Every value the user types passes through the same rule: control characters become spaces.
+TEST_F(PinnedDay, ControlCharactersInUserValuesBecomeSpaces) {
+  const std::string hostile = "Acme\nFAKE LINE: Call 999\r\x1B[2J\tx\x7F\xC2\x9B" "y\xE2\x80\xA8z\xE2\x80\xA9";
+  const std::string calm = "Acme FAKE LINE: Call 999  [2J x  y z";  // the trailing U+2029 space is trimmed
+  PlanDetails details{{"org", hostile}, {"kind", "bec"}};
+  for (const plan::ContactRow& row : plan::CONTACTS) {
+    details[std::string(row.key)] = hostile;
+    details[std::string(row.key) + "_deputy"] = hostile;
+  }
+  const plan::Plan p = plan::build(details);
+  EXPECT_EQ(p.org, calm);
+  EXPECT_EQ(p.title, "Incident response plan " + std::string(EM_DASH) + " " + calm);
+  ASSERT_EQ(p.contacts.size(), plan::CONTACTS.size());
+  for (const plan::PlanContact& c : p.contacts) {
+    EXPECT_EQ(c.value, calm + " ");
+    EXPECT_EQ(c.deputy, calm + " ");
+  }
+  // The text has exactly the lines of a plan with harmless values, and no control but the line feed.
+  PlanDetails harmless{{"org", "Acme"}, {"kind", "bec"}};
+  for (const plan::ContactRow& row : plan::CONTACTS) harmless[std::string(row.key)] = "x";
+  const std::string text = plan::as_text(p);
+  const auto lines = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+  EXPECT_EQ(lines(text), lines(plan::as_text(plan::build(harmless))));
+  EXPECT_EQ(text.find("\nFAKE LINE"), std::string::npos);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = store::next_code_point(text, pos);
+    EXPECT_TRUE(c == '\n' || !store::is_control(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+  // A kind with a control in it is no key: the plan falls back to the general label.
+  const plan::Plan odd = plan::build({{"kind", "bec\n"}});
+  EXPECT_EQ(odd.kind, "bec ");
+  EXPECT_EQ(odd.kind_label, plan::build({}).kind_label);
+}
+
 TEST(PlanDate, SameDayGivesEqualPlansAnotherDayChangesOnlyTheDate) {
   const PlanDetails details{{"org", "Example Ltd"}, {"kind", "ddos"}, {"contact", "Duty manager"}};
   ::setenv("SOURCE_DATE_EPOCH", "0", 1);
