@@ -247,6 +247,8 @@ TEST_F(PinnedDay, ControlCharactersInUserValuesBecomeSpaces) {
     EXPECT_EQ(c.value, calm + " ");
     EXPECT_EQ(c.deputy, calm + " ");
   }
+  ASSERT_FALSE(p.notify.empty());
+  for (const plan::PlanNotice& n : p.notify) EXPECT_EQ(n.contact, calm + " ");
   // The text has exactly the lines of a plan with harmless values, and no control but the line feed.
   PlanDetails harmless{{"org", "Acme"}, {"kind", "bec"}};
   for (const plan::ContactRow& row : plan::CONTACTS) harmless[std::string(row.key)] = "x";
