@@ -9,6 +9,7 @@
 
 #include "store/store.h"
 #include "store/text.h"
+#include "pdfw/unicode.h"
 
 namespace pdfw {
 
@@ -101,6 +102,8 @@ bool fast_fixed(std::string& out, double value, int decimals) {
   return true;
 }
 
+}  // namespace
+
 void _put_fixed(std::string& out, double value, int decimals) {
   if (decimals <= 3 && fast_fixed(out, value, decimals)) return;
   // Large enough for the longest fixed rendering of any finite double.
@@ -143,15 +146,26 @@ void _put_colour(std::string& out, PdfColour c) {
   _put_fixed(out, c.b, 3);
 }
 
-}  // namespace
-
 std::optional<PdfColour> severity_colour(std::string_view severity) {
   for (const auto& [word, colour] : SEVERITY_COLOUR)
     if (word == severity) return colour;
   return std::nullopt;
 }
 
+bool needs_unicode(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const char32_t c = store::next_code_point(s, pos);
+    if (c >= 0xA0 && c != store::REPLACEMENT && winansi_code(c) == 0) return true;
+  }
+  return false;
+}
+
 double width_of(std::string_view text, std::string_view font, double size) {
+  if (needs_unicode(text)) return unicode_width(text, font, size);
   return estimate(store::code_points(text), factor_of(font), size);
 }
 
@@ -238,6 +252,7 @@ std::string& Pdf::_begin_line() {
 }
 
 void Pdf::_text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color) {
+  if (needs_unicode(s) && _text_unicode(x, y, s, font, size, color)) return;
   std::string& out = _begin_line();
   out.append("BT /");
   out.append(font);
@@ -299,6 +314,7 @@ Pdf& Pdf::line(double x1, double y1, double x2, double y2, PdfColour color, doub
 double Pdf::paragraph(double x, double y, double max_width, std::string_view s, std::string_view font, double size,
                       PdfColour color, std::optional<double> leading) {
   const double lead = leading && *leading != 0 ? *leading : 1.4 * size;
+  if (needs_unicode(s)) return _paragraph_unicode(x, y, max_width, s, font, size, color, lead);
   const double factor = factor_of(font);
   double cy = y;
   _line.clear();
@@ -357,7 +373,7 @@ void put_padded(std::string& out, std::size_t value) {
 
 std::string Pdf::build() const {
   const std::size_t page_count = _pages.size();
-  const std::size_t objects = 6 + 2 * page_count;
+  const std::size_t objects = 6 + 2 * page_count + _embedded_objects();
 
   std::string fonts = "<< ";
   for (std::size_t i = 0; i < AVG.size(); ++i) {
@@ -368,6 +384,7 @@ std::string Pdf::build() const {
     _put_int(fonts, FIRST_FONT + i);
     fonts.append(" 0 R");
   }
+  _put_embedded_resources(fonts, 7 + 2 * page_count);
   fonts.append(" >>");
 
   std::size_t stream_bytes = 0;
@@ -433,6 +450,8 @@ std::string Pdf::build() const {
     out.append(" 0 R >>");
     close();
   }
+
+  _put_embedded(out, offsets, 7 + 2 * page_count);
 
   const std::size_t xref = out.size();
   out.append("xref\n0 ");

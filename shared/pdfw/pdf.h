@@ -1,6 +1,8 @@
-// A small PDF 1.4 writer with no outside library: an in-memory document of A4 or Letter pages that
-// drawing calls append content-stream operators to, branded page furniture, and serialisation
-// to bytes that refer only to the four standard Type 1 fonts in WinAnsiEncoding.
+// A small PDF 1.4 writer: an in-memory document of A4 or Letter pages that drawing calls append
+// content-stream operators to, branded page furniture, and serialisation to bytes. Text that
+// WinAnsiEncoding can show uses the four standard Type 1 fonts; a line with any other character
+// is shaped and drawn in embedded subsets of installed TrueType fonts (HarfBuzz, FriBidi and
+// fontconfig, private to this module).
 //
 // Callers give positions in points with y measured downwards from the top of the page; the
 // writer converts to PDF's upward y as it appends. Numbers are written as printf's %g, %.2f and
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,6 +124,11 @@ class Pdf {
  public:
   // Returns a document of one empty page of `size`.
   explicit Pdf(PageSize size = A4);
+  Pdf(const Pdf& other);
+  Pdf(Pdf&& other) noexcept = default;
+  Pdf& operator=(const Pdf& other);
+  Pdf& operator=(Pdf&& other) noexcept = default;
+  ~Pdf() = default;
 
   // Page width and height in points, fixed at construction.
   double w() const { return _w; }
@@ -156,6 +164,10 @@ class Pdf {
   // Draws a pale band with each item's value over its caption, left to right. Returns y + 62.
   double stat_strip(double y, const std::vector<StatItem>& items);
 
+  // Returns the characters that no installed font could draw and that were drawn as "?" instead:
+  // UTF-8, each once, in the order first drawn; empty when there were none.
+  std::string missing() const;
+
   // Returns the complete PDF file. Does not change the document; the same drawing always gives
   // the same bytes.
   std::string build() const;
@@ -164,13 +176,25 @@ class Pdf {
   std::string save(const std::string& path) const;
 
  private:
+  struct Embedded;  // the TrueType fonts drawing text outside WinAnsiEncoding (embed.cpp)
+  struct EmbeddedDeleter {
+    void operator()(Embedded* e) const;
+  };
+
   std::string& _begin_line();
   void _text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
+  bool _text_unicode(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
+  double _paragraph_unicode(double x, double y, double max_width, std::string_view s, std::string_view font,
+                            double size, PdfColour color, double lead);
+  std::size_t _embedded_objects() const;
+  void _put_embedded_resources(std::string& out, std::size_t first) const;
+  void _put_embedded(std::string& out, std::vector<std::size_t>& offsets, std::size_t first) const;
 
   double _w;
   double _h;
   std::vector<Page> _pages;
   std::string _line;  // reused by paragraph so wrapping allocates only once per document
+  std::unique_ptr<Embedded, EmbeddedDeleter> _embedded;  // null until text outside WinAnsiEncoding is drawn
 };
 
 }  // namespace pdfw
