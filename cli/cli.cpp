@@ -170,7 +170,7 @@ store::Json plan_json(const plan::Plan& plan) {
     sections.push_back(store::Json::Object{{"phase", s.phase}, {"steps", texts(s.steps)}});
   store::Json::Array contacts;
   for (const plan::PlanContact& c : plan.contacts)
-    contacts.push_back(store::Json::Object{{"label", c.label}, {"value", c.value}});
+    contacts.push_back(store::Json::Object{{"label", c.label}, {"value", c.value}, {"deputy", c.deputy}});
   store::Json::Array notify;
   for (const plan::PlanNotice& n : plan.notify)
     notify.push_back(store::Json::Object{{"who", n.who}, {"when", n.when}, {"contact", n.contact}});
@@ -185,6 +185,7 @@ store::Json plan_json(const plan::Plan& plan) {
       {"notify", std::move(notify)},
       {"decisions", texts(plan.decisions)},
       {"note", plan.note},
+      {"review_by", plan.review_by},
   };
 }
 

@@ -97,8 +97,8 @@ struct OutputOption {
 extern const std::vector<OutputOption> OUTPUT_OPTIONS;
 
 // Returns the plan as a JSON object with its fields in order (title, kind, kind_label, org,
-// written, sections as {phase, steps}, contacts as {label, value}, notify as {who, when, contact},
-// decisions, note).
+// written, sections as {phase, steps}, contacts as {label, value, deputy}, notify as {who, when,
+// contact}, decisions, note, review_by).
 store::Json plan_json(const plan::Plan& plan);
 
 // Writes every output in order with its `save` (or to `out` for STDOUT_PATH) and

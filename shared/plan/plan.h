@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <map>
 #include <string>
 #include <string_view>
@@ -72,8 +73,9 @@ extern const std::array<std::string_view, 5> DECISIONS;
 // The closing note of every plan.
 extern const std::string_view NOTE;
 
-// What the user typed, by key (org, kind, every CONTACTS key, and "<contact key>_deputy" for
-// each deputy). An absent key and an empty value mean the same.
+// What the user typed, by key: "org", "kind", each CONTACTS key and "<contact key>_deputy" for
+// its deputy, "review_by" (YYYY-MM-DD) and "paper" ("a4" or "letter"). An absent key and an empty
+// value mean the same.
 using PlanDetails = std::map<std::string, std::string, std::less<>>;
 
 // One phase of a plan: its name as CORE writes it and its steps, kind-specific ones first.
@@ -127,14 +129,35 @@ struct Plan {
   std::vector<PlanNotice> notify;
   std::vector<std::string> decisions;
   std::string note;
-  std::string review_by;  // YYYY-MM-DD; empty when no review date applies
+  std::string review_by;  // YYYY-MM-DD: when the plan is next to be reviewed
   friend bool operator==(const Plan&, const Plan&) = default;
 };
 
-// Returns a complete plan for `details`, dated today (store::today). Never fails.
+// Returns a complete plan for `details`, dated today (store::today), due for review on the
+// details' "review_by" when that is a real date (see is_date), else a year after today. A contact
+// is listed when it has a value or a deputy; a deputy alone takes the value's place. Never fails.
 Plan build(const PlanDetails& details);
 
-// Returns the plan as plain text: lines joined by "\n", no line break after the last.
+// Returns build(details.fields) with each own step appended to the steps of its phase, in order;
+// own steps of a phase not in CORE and those with nothing but white space are left out. Never
+// fails. (A template so that build({{"kind", "bec"}}) still means the PlanDetails overload.)
+Plan build_with_own_steps(const Details& details);
+template <typename D>
+  requires std::same_as<D, Details>
+Plan build(const D& details) {
+  return build_with_own_steps(details);
+}
+
+// True when `date` is a real calendar date written YYYY-MM-DD (year 0001 to 9999).
+bool is_date(std::string_view date);
+
+// Returns the day a year after the YYYY-MM-DD `date` (29 February gives 28 February); `date`
+// unchanged when it is not is_date or lies in the year 9999.
+std::string year_after(std::string_view date);
+
+// Returns the plan as plain text: lines joined by "\n", no line break after the last. A contact's
+// deputy stands on a line of its own below the value, as "or: <deputy>" in the value's column;
+// "Next review due: <review_by>" follows the note.
 std::string as_text(const Plan& plan);
 
 }  // namespace plan

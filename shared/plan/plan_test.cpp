@@ -153,6 +153,11 @@ TEST_F(PinnedDay, ContactsFollowTheTableOrderAndKeepValuesAsTyped) {
         {"Legal", "5"},
         {"Data protection authority", "6"},
         {"Upstream provider", "7"}}},
+      {"deputies beside their values",
+       {{"contact", "C"}, {"contact_deputy", "D"}, {"dpa_deputy", " "}, {"dpa", "R"}},
+       {{"Incident lead", "C", "D"}, {"Data protection authority", "R", " "}}},
+      {"a deputy alone takes the value's place", {{"legal_deputy", "Eva"}}, {{"Legal", "Eva"}}},
+      {"an empty deputy is none", {{"phone", "555"}, {"phone_deputy", ""}}, {{"Reachable on", "555"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,7 +284,9 @@ TEST(PlanDate, SameDayGivesEqualPlansAnotherDayChangesOnlyTheDate) {
   EXPECT_EQ(first.written, "1970-01-01");
   EXPECT_EQ(later.written, "2024-12-31");
   EXPECT_NE(first, later);
+  EXPECT_EQ(later.review_by, "2025-12-31");
   later.written = first.written;
+  later.review_by = first.review_by;
   EXPECT_EQ(first, later);
 }
 
@@ -355,6 +362,71 @@ TEST(PlanTables, FortyOneDistinctStepsOfOneToThreeShortSentences) {
     })) << extra.phase;
     EXPECT_NE(extra.kind, "generic");
   }
+}
+
+TEST_F(PinnedDay, OwnStepsFollowTheirPhasesStepsInOrder) {
+  plan::Details details;
+  details.fields = {{"kind", "ransomware"}};
+  details.own_steps = {{"Contain", "Ring Acme IT on 0161 496 0000."},
+                       {"Review", "Book the review room."},
+                       {"Contain", "The backup disk is in the safe."},
+                       {"Panic", "Not a phase: left out."},
+                       {"Detect", " \u00A0"},
+                       {"contain", "Phases are matched as written."}};
+  const plan::Plan own = plan::build(details);
+  const plan::Plan bare = plan::build(details.fields);
+  ASSERT_EQ(own.sections.size(), bare.sections.size());
+  for (std::size_t i = 0; i < own.sections.size(); ++i) {
+    std::vector<std::string> expected = bare.sections[i].steps;
+    if (own.sections[i].phase == "Contain")
+      expected.insert(expected.end(), {"Ring Acme IT on 0161 496 0000.", "The backup disk is in the safe."});
+    if (own.sections[i].phase == "Review") expected.push_back("Book the review room.");
+    EXPECT_EQ(own.sections[i].steps, expected) << own.sections[i].phase;
+  }
+  plan::Plan rest = own;
+  rest.sections = bare.sections;
+  EXPECT_EQ(rest, bare) << "own steps change nothing but the steps";
+
+  // Numbered on after the phase's own steps in the text.
+  const std::string text = plan::as_text(own);
+  const auto number = [&](std::size_t section, std::size_t after) {
+    return "\n  " + std::to_string(bare.sections[section].steps.size() + after) + ". ";
+  };
+  EXPECT_NE(text.find(number(1, 0) + bare.sections[1].steps.back() + number(1, 1) + "Ring Acme IT on 0161 496 0000." +
+                      number(1, 2) + "The backup disk is in the safe.\n\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(number(4, 1) + "Book the review room.\n\n"), std::string::npos);
+  EXPECT_EQ(text.find("Not a phase"), std::string::npos);
+}
+
+TEST_F(PinnedDay, ReviewDateIsGivenOrAYearAfterWritten) {
+  EXPECT_EQ(plan::build(PlanDetails{}).review_by, "2025-06-30");
+  EXPECT_EQ(plan::build({{"review_by", "2024-07-01"}}).review_by, "2024-07-01");
+  EXPECT_EQ(plan::build({{"review_by", "2000-01-01"}}).review_by, "2000-01-01") << "a past date is kept";
+  EXPECT_EQ(plan::build({{"review_by", "next year"}}).review_by, "2025-06-30");
+  ::setenv("SOURCE_DATE_EPOCH", "1709164800", 1);  // 2024-02-29
+  EXPECT_EQ(plan::build(PlanDetails{}).written, "2024-02-29");
+  EXPECT_EQ(plan::build(PlanDetails{}).review_by, "2025-02-28");
+}
+
+TEST(PlanDates, RealDatesOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2024-02-29", true},  {"2023-02-29", false}, {"2000-02-29", true},  {"1900-02-29", false},
+      {"2024-12-31", true},  {"2024-13-01", false}, {"2024-00-10", false}, {"2024-04-31", false},
+      {"2024-04-00", false}, {"0001-01-01", true},  {"0000-01-01", false}, {"9999-12-31", true},
+      {"2024-4-30", false},  {"2024/04/30", false}, {"2024-04-30 ", false}, {"", false},
+      {"+024-04-30", false}, {"2024-04-3x", false},
+  };
+  for (const auto& [date, real] : cases) EXPECT_EQ(plan::is_date(date), real) << date;
+}
+
+TEST(PlanDates, AYearAfter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2024-06-30", "2025-06-30"}, {"2024-02-29", "2025-02-28"}, {"2023-02-28", "2024-02-28"},
+      {"2024-12-31", "2025-12-31"}, {"0999-01-01", "1000-01-01"}, {"9999-12-31", "9999-12-31"},
+      {"not a date", "not a date"},
+  };
+  for (const auto& [date, after] : cases) EXPECT_EQ(plan::year_after(date), after) << date;
 }
 
 }  // namespace

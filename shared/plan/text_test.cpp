@@ -77,8 +77,8 @@ struct Layout {
 
 TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
   const Layout cases[] = {
-      {"generic without contacts", {}, "lines=59 contacts=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
-      {"bec with five contacts", FIVE_CONTACTS, "lines=72 contacts=5 notify=4 missing=3 steps=4,8,4,4,5\n"},
+      {"generic without contacts", {}, "lines=60 contacts=0 deputies=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
+      {"bec with five contacts", FIVE_CONTACTS, "lines=73 contacts=5 deputies=0 notify=4 missing=3 steps=4,8,4,4,5\n"},
       {"all seven, non-ASCII name",
        {{"org", "Z\u00FCrich \u6771\u4EAC \U0001F680 Caf\u00E9"},
         {"kind", "ransomware"},
@@ -89,7 +89,7 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
         {"legal", "e"},
         {"dpa", "f"},
         {"provider", "g"}},
-       "lines=74 contacts=7 notify=4 missing=2 steps=4,7,6,4,4\n"},
+       "lines=75 contacts=7 deputies=0 notify=4 missing=2 steps=4,7,6,4,4\n"},
       {"all ten",
        {{"kind", "bec"},
         {"contact", "a"},
@@ -102,12 +102,17 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
         {"police", "h"},
         {"bank", "i"},
         {"itprovider", "j"}},
-       "lines=77 contacts=10 notify=4 missing=0 steps=4,8,4,4,5\n"},
-      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=66 contacts=1 notify=4 missing=4 steps=5,4,4,6,4\n"},
-      {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=60 contacts=0 notify=3 missing=3 steps=4,6,4,4,4\n"},
-      {"insider", {{"kind", "insider"}, {"dpa", "Regulator"}}, "lines=66 contacts=1 notify=4 missing=3 steps=4,7,4,4,4\n"},
-      {"ddos", {{"kind", "ddos"}, {"provider", "CDN desk"}}, "lines=65 contacts=1 notify=3 missing=2 steps=5,6,4,4,4\n"},
-      {"unknown kind", {{"kind", "Ransomware"}}, "lines=59 contacts=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
+       "lines=78 contacts=10 deputies=0 notify=4 missing=0 steps=4,8,4,4,5\n"},
+      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=67 contacts=1 deputies=0 notify=4 missing=4 steps=5,4,4,6,4\n"},
+      {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=61 contacts=0 deputies=0 notify=3 missing=3 steps=4,6,4,4,4\n"},
+      {"insider", {{"kind", "insider"}, {"dpa", "Regulator"}}, "lines=67 contacts=1 deputies=0 notify=4 missing=3 steps=4,7,4,4,4\n"},
+      {"ddos", {{"kind", "ddos"}, {"provider", "CDN desk"}}, "lines=66 contacts=1 deputies=0 notify=3 missing=2 steps=5,6,4,4,4\n"},
+      {"unknown kind", {{"kind", "Ransomware"}}, "lines=60 contacts=0 deputies=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
+      {"deputies",
+       {{"contact", "Jana"}, {"contact_deputy", "Piotr"}, {"phone", "555"}, {"dpa", "Regulator"},
+        {"dpa_deputy", "Hotline"}},
+       "lines=68 contacts=3 deputies=2 notify=4 missing=X steps=4,4,4,4,4\n"},
+      {"a deputy alone", {{"legal_deputy", "Eva Brandt"}}, "lines=64 contacts=1 deputies=0 notify=4 missing=X steps=4,4,4,4,4\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +171,45 @@ TEST_F(Rendering, StepsAndNoteStayOnOneLineAndNothingIsWrapped) {
   const auto lines = lines_of(plan::as_text(p));
   EXPECT_NE(std::find(lines.begin(), lines.end(), "  5. " + long_step), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), p.note), lines.end());
+}
+
+TEST_F(Rendering, DeputyStandsBelowItsValueInTheValueColumn) {
+  const auto lines = lines_of(plan::as_text(plan::build(
+      {{"contact", "Jana Novak"}, {"contact_deputy", "Piotr Wi\u015Bniewski"}, {"phone", "555"}})));
+  ASSERT_GT(lines.size(), 11u);
+  EXPECT_EQ(lines[8], "  Incident lead:             Jana Novak");
+  EXPECT_EQ(lines[9], std::string(29, ' ') + "or: Piotr Wi\u015Bniewski");
+  EXPECT_EQ(lines[10], "  Reachable on:              555");
+  EXPECT_EQ(lines[11], "");
+
+  // A label wider than the column pushes its deputy out with its value.
+  plan::Plan p = plan::build({});
+  p.contacts = {{"Out-of-hours duty officer line", "555", "556"}};
+  const auto custom = lines_of(plan::as_text(p));
+  EXPECT_EQ(custom[8], "  Out-of-hours duty officer line: 555");
+  EXPECT_EQ(custom[9], std::string(34, ' ') + "or: 556");
+}
+
+TEST_F(Rendering, ReviewLineFollowsTheNote) {
+  struct Case {
+    const char* name;
+    PlanDetails details;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a year after the day written", {}, "Next review due: 2025-06-30"},
+      {"as given", {{"review_by", "2024-12-01"}}, "Next review due: 2024-12-01"},
+      {"not a date", {{"review_by", "2024-02-30"}}, "Next review due: 2025-06-30"},
+      {"padded", {{"review_by", " 2024-12-01"}}, "Next review due: 2025-06-30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto lines = lines_of(plan::as_text(plan::build(c.details)));
+    const auto note = std::find(lines.begin(), lines.end(), std::string(plan::NOTE));
+    ASSERT_NE(note, lines.end());
+    ASSERT_NE(note + 1, lines.end());
+    EXPECT_EQ(*(note + 1), c.line);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ namespace {
 constexpr std::string_view PRODUCT = "Incident Response Plan";
 // Steps and decisions are drawn in a softer ink than the default.
 constexpr pdfw::PdfColour STEP_INK{0.2, 0.23, 0.27};
+// The review line follows the note one note line (1.4 x its size 8) and this gap further down.
+constexpr double REVIEW_GAP = 2;
+constexpr double REVIEW_LINE = 8 * 1.4 + REVIEW_GAP;
+// Written before a deputy, in the value's column.
+constexpr std::string_view DEPUTY_PREFIX = "or: ";
 
 // The notify block: number, who in a left column, when and the contact in a right column.
 constexpr double NOTICE_WHO_X = 76;
@@ -66,14 +71,21 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
   };
 
   if (!plan.contacts.empty()) {
-    const auto n = static_cast<double>(plan.contacts.size());
-    pdf.rect(48, y - 16, w - 96, 26 + 15 * n, pdfw::WASH);
+    // A deputy takes a row of its own below the value.
+    std::size_t rows = plan.contacts.size();
+    for (const plan::PlanContact& contact : plan.contacts) rows += contact.deputy.empty() ? 0 : 1;
+    pdf.rect(48, y - 16, w - 96, 26 + 15 * static_cast<double>(rows), pdfw::WASH);
     pdf.text(62, y, "WHO TO CALL", "F2", 8, pdfw::GREY);
     y += 16;
     for (const plan::PlanContact& contact : plan.contacts) {
       pdf.text(62, y, contact.label, "F1", 8.5, pdfw::GREY);
       pdf.text(210, y, contact.value, "F2", 9, pdfw::BLACK);
       y += 15;
+      if (!contact.deputy.empty()) {
+        pdf.text(210, y, DEPUTY_PREFIX, "F1", 8.5, pdfw::GREY);
+        pdf.text(210 + pdfw::width_of(DEPUTY_PREFIX, "F1", 8.5), y, contact.deputy, "F1", 9, pdfw::BLACK);
+        y += 15;
+      }
     }
     y += 18;
   }
@@ -106,7 +118,8 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
     y += 12;
   }
 
-  if (y > h - 190) continue_on_new_page();
+  // The closing block moves as one; it ends with the review line below the note.
+  if (y > h - 190 - REVIEW_LINE) continue_on_new_page();
   pdf.line(48, y, w - 48, y);
   y += 18;
   pdf.text(48, y, "DECIDE THESE BEFORE YOU NEED THEM", "F2", 8, pdfw::GREY);
@@ -117,7 +130,8 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
     y += 4;
   }
   y += 10;
-  pdf.paragraph(48, y, w - 96, plan.note, "F1", 8, pdfw::GREY);
+  y = pdf.paragraph(48, y, w - 96, plan.note, "F1", 8, pdfw::GREY);
+  pdf.text(48, y + REVIEW_GAP, "Next review due: " + plan.review_by, "F2", 8, pdfw::GREY);
 
   pdf.footer();
   return pdf;

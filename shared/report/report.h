@@ -1,7 +1,7 @@
-// The plan's printed outputs: the report (the header band, the contacts box, the parties to
-// report to and notify, the phases with their numbered, word-wrapped steps, the decisions and
-// the closing note) and the first-hour card, on A4 or US Letter, and the choice of paper from a
-// key or the user's locale.
+// The plan's printed outputs: the report (the header band, the contacts box with each deputy on
+// a row below its value, the parties to report to and notify, the phases with their numbered,
+// word-wrapped steps, the decisions, the closing note and the review date) and the first-hour
+// card, on A4 or US Letter, and the choice of paper from a key or the user's locale.
 // Shared by the window and the command-line tool; plain C++ with no toolkit.
 #pragma once
 

@@ -375,6 +375,60 @@ TEST_F(FixedDay, NoticeBlockMovesWholeToANewPage) {
   }
 }
 
+TEST_F(FixedDay, DeputiesTakeARowOfTheirOwnBelowTheirValue) {
+  plan::Plan p = hand_plan(3, short_sections());
+  p.contacts[0].deputy = "Sam Okafor";
+  p.contacts[2].deputy = "Desk";
+  const auto all = drawn(layout(p));
+  const auto box = all[6];
+  ASSERT_EQ(box.kind, 'r');
+  EXPECT_DOUBLE_EQ(box.h, 26 + 15.0 * 5);
+  const auto value = find_text(all, "value 1");
+  const auto prefix = find_text(all, "or: ");
+  const auto deputy = find_text(all, "Sam Okafor");
+  ASSERT_TRUE(value && prefix && deputy);
+  EXPECT_EQ(prefix->x, 210);
+  EXPECT_DOUBLE_EQ(prefix->y, value->y + 15);
+  EXPECT_DOUBLE_EQ(deputy->y, value->y + 15);
+  EXPECT_DOUBLE_EQ(deputy->x, 210 + pdfw::width_of("or: ", "F1", 8.5));
+  EXPECT_DOUBLE_EQ(find_text(all, "value 2")->y, value->y + 30);
+  EXPECT_DOUBLE_EQ(find_text(all, "Desk")->y, find_text(all, "value 3")->y + 15);
+  EXPECT_DOUBLE_EQ(box.y + box.h - find_text(all, "Desk")->y, 9);
+  EXPECT_DOUBLE_EQ(find_text(all, "DETECT")->y - (box.y + box.h), 24);
+}
+
+TEST_F(FixedDay, ReviewDateFollowsTheNoteAboveTheFooterWhereverTheBlockLands) {
+  // Step counts that walk the decisions block down the page to its threshold and over it.
+  for (std::size_t n = 1; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    plan::Plan p = hand_plan(0, {{"Detect", std::vector<std::string>(n, "A short step.")}});
+    for (const bool real_content : {false, true}) {
+      if (real_content) {
+        const plan::Plan real = plan::build(plan::PlanDetails{});
+        p.decisions = real.decisions;
+        p.note = real.note;
+      }
+      p.review_by = "2025-05-01";
+      const pdfw::Pdf pdf = layout(p);
+      const auto all = drawn(pdf);
+      const auto review = std::find_if(all.begin(), all.end(), [](const Drawn& d) {
+        return d.kind == 't' && d.text == "Next review due: 2025-05-01";
+      });
+      ASSERT_NE(review, all.end());
+      EXPECT_EQ(review->page, pdf.pages().size() - 1);
+      EXPECT_EQ(review->x, 48);
+      EXPECT_EQ(review->font, "F2");
+      // Right after the last line of the note, in its grey, and clear of the footer below.
+      const Drawn& note_end = *(review - 1);
+      EXPECT_EQ(note_end.size, 8);
+      EXPECT_EQ(note_end.page, review->page);
+      EXPECT_DOUBLE_EQ(review->y, note_end.y + 11.2 + 2);
+      EXPECT_EQ(review + 1, std::find_if(all.begin(), all.end(), [](const Drawn& d) { return d.y > H - 45; }));
+      EXPECT_LE(review->y, H - 40 - 10) << "keeps clear of the footer";
+    }
+  }
+}
+
 // --- real tools ------------------------------------------------------------------------------
 
 using testsupport::run_tool;
@@ -408,7 +462,7 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
   const fs::path& dir = scratch.path();
   const plan::PlanDetails contacts = {{"contact", "Dana Reyes"},        {"phone", "+44 20 7946 0000"},
                                       {"email", "security@acme.example"}, {"insurer", "Policy CY-2291"},
-                                      {"legal", "Hart & Webb LLP"}};
+                                      {"legal", "Hart & Webb LLP"},       {"contact_deputy", "Sam Okafor"}};
   for (const auto& kind : plan::KINDS) {
     for (const bool with_contacts : {false, true}) {
       for (const std::string org : {"Acme Ltd", "B\u00E4ckerei Gro\u00DF \u2014 Z\u00FCrich"}) {
@@ -434,7 +488,12 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
         for (const auto& section : plan.sections)
           for (const auto& step : section.steps)
             EXPECT_NE(words.find(first_words(step, 4)), std::string::npos) << label << ": " << step;
-        for (const auto& contact : plan.contacts) EXPECT_NE(words.find(contact.value), std::string::npos) << label;
+        for (const auto& contact : plan.contacts) {
+          EXPECT_NE(words.find(contact.value), std::string::npos) << label;
+          if (!contact.deputy.empty()) {
+            EXPECT_NE(words.find("or: " + contact.deputy), std::string::npos) << label;
+          }
+        }
         for (const auto& notice : plan.notify) {
           EXPECT_NE(words.find(first_words(notice.who, 3)), std::string::npos) << label << ": " << notice.who;
           EXPECT_NE(words.find(first_words(notice.when, 3)), std::string::npos) << label << ": " << notice.when;
@@ -442,7 +501,7 @@ TEST(ReportFiles, EveryKindPassesQpdfAndReadsBackWithPoppler) {
         if (!plan.notify.empty() && plan.notify.size() > plan.contacts.size()) {
           EXPECT_NE(words.find("Not filled in: add it before you need it."), std::string::npos) << label;
         }
-        EXPECT_NE(words.find(squeeze(plan.note)), std::string::npos) << label;
+        EXPECT_NE(words.find(squeeze(plan.note) + " Next review due: " + plan.review_by), std::string::npos) << label;
       }
     }
   }

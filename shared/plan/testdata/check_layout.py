@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks a rendered plan text against its layout rules, independently of the C++ renderer.
 
-Usage: check_layout.py FILE. Prints "lines=N contacts=N notify=N missing=N steps=a,b,c,d,e" and
-exits 0 when the layout holds; prints the first broken rule and exits 1 otherwise. "missing"
-counts the parties to notify whose contact was not filled in.
+Usage: check_layout.py FILE. Prints "lines=N contacts=N deputies=N notify=N missing=N
+steps=a,b,c,d,e" and exits 0 when the layout holds; prints the first broken rule and exits 1
+otherwise. "missing" counts the parties to notify whose contact was not filled in.
 """
 import re
 import sys
@@ -48,14 +48,23 @@ def check(raw: bytes):
         return "no empty line after the date"
 
     contacts = 0
+    deputies = 0
     if lines[at] == "WHO TO CALL":
         take()
         if take() != "-" * 11:
             return "contact heading underline"
+        value_column = None
         while (line := take()) != "":
+            if value_column is not None and line[:value_column].strip(" ") == "":
+                if not line[value_column:].startswith("or: ") or len(line) <= value_column + 4:
+                    return f"deputy line out of columns: {line!r}"
+                deputies += 1
+                value_column = None
+                continue
             label = line[2:LABEL_END].rstrip(" ")
             if not line.startswith("  ") or not label.endswith(":") or line[LABEL_END] != " ":
                 return f"contact line out of columns: {line!r}"
+            value_column = max(LABEL_END + 1, line.index(":") + 2)
             contacts += 1
         if contacts == 0:
             return "contact block without contacts"
@@ -93,16 +102,20 @@ def check(raw: bytes):
     for i in range(5):
         if not take().startswith("  - "):
             return f"decision {i + 1}"
-    if take() != "" or take() == "" or take() != "":
+    if take() != "" or take() == "":
         return "note block"
+    if not re.fullmatch(r"Next review due: \d{4}-\d{2}-\d{2}", take()):
+        return "no review line after the note"
+    if take() != "":
+        return "no empty line after the review line"
     if take() != CLOSING:
         return "closing line"
     if at != len(lines):
         return "text goes on after the closing line"
-    expected = 32 + sum(steps) + (contacts + 3 if contacts else 0) + notify + 3
+    expected = 33 + sum(steps) + (contacts + deputies + 3 if contacts else 0) + notify + 3
     if len(lines) != expected:
         return f"{len(lines)} lines, the rule gives {expected}"
-    print(f"lines={len(lines)} contacts={contacts} notify={notify} missing={missing} "
+    print(f"lines={len(lines)} contacts={contacts} deputies={deputies} notify={notify} missing={missing} "
           f"steps={','.join(map(str, steps))}")
     return None
 

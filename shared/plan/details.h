@@ -1,0 +1,70 @@
+// The details file: everything a user typed for a plan (the single values, the deputies, the
+// organisation's own steps, the review date and the paper size) as one JSON document that is
+// saved, reopened and checked strictly, so that a file we did not write is refused with a reason
+// instead of being half understood. Also where the window keeps the form between runs.
+//
+// The document: {"format": "calmstead-details", "version": 1, "org": TEXT, "kind": KEY,
+// "contacts": {KEY: {"value": TEXT, "deputy": TEXT}, ...}, "own_steps": [{"phase": PHASE,
+// "text": TEXT}, ...], "review_by": "YYYY-MM-DD" or "", "paper": "a4", "letter" or ""}.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "plan/plan.h"
+#include "store/json.h"
+
+namespace plan {
+
+// The "format" member every details file carries.
+inline constexpr std::string_view DETAILS_FORMAT = "calmstead-details";
+// The "version" this program writes, and the newest it reads.
+inline constexpr std::int64_t DETAILS_VERSION = 1;
+// The file name extension of details files.
+inline constexpr std::string_view DETAILS_EXTENSION = ".calmstead";
+// Larger files are refused unread: a details file is a few kilobytes.
+inline constexpr std::uintmax_t MAX_DETAILS_BYTES = 64u * 1024u * 1024u;
+// The file name of the remembered form inside the per-user data directory.
+inline constexpr std::string_view REMEMBERED_NAME = "details.json";
+
+// A details document that cannot be used; what() says what is wrong and where ("kind \"phish\"
+// is not an incident type", "<path>: not a Calmstead details file").
+class DetailsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Returns the document for `details`: every member always present, contacts in CONTACTS order,
+// absent values written as "". Throws std::invalid_argument for a fields key that the format
+// cannot hold (not "org", "kind", "review_by", "paper", a CONTACTS key or its "_deputy" key).
+store::Json details_json(const Details& details);
+
+// Returns the details a document holds; empty texts are left out of `fields`, so absent and
+// empty stay the same. Members other than "format" and "version" may be missing. Throws
+// DetailsError for anything else: not a details document, a newer version, an unknown member,
+// a member of the wrong type, an unknown kind, contact or phase, a review date that is not a
+// real YYYY-MM-DD date, a paper other than "a4" or "letter".
+Details details_from_json(const store::Json& doc);
+
+// Returns the details in the file at `path`. Throws DetailsError whose message starts with
+// `path` when the file cannot be read, is not a regular file, is larger than MAX_DETAILS_BYTES,
+// is not one JSON document, or fails details_from_json.
+Details load_details(const std::string& path);
+
+// Writes details_json(details) to `path` with store::save_json and returns `path`. Throws
+// std::runtime_error with the reason, leaving any file at `path` unchanged.
+std::string save_details(const std::string& path, const Details& details);
+
+// Returns the path of the remembered form: REMEMBERED_NAME in the per-user data directory of
+// "Calmstead" (store::store, created if missing). Throws std::runtime_error when that
+// directory cannot be made.
+std::string remembered_details_path();
+
+// Renames the unreadable file at `path` aside to "<path>.broken-YYYYMMDD-HHMMSS" (local time),
+// or with "-2", "-3", ... added when that name is taken, never replacing a file. Returns the new
+// path. Throws std::runtime_error with the reason when the file cannot be renamed.
+std::string set_aside(const std::string& path);
+
+}  // namespace plan

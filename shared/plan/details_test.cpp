@@ -1,0 +1,320 @@
+// The details file: its exact form, python3's json reading and rewriting it byte for byte, and
+// broken files refused with their reason while nothing on disk changes.
+#include "plan/details.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::read_file;
+using testsupport::ScratchDir;
+using testsupport::shell_quote;
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Every file below `dir` with its size and, when small, its bytes, to show that a refused load
+// touched nothing.
+std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    std::string seen = "(not a file)";
+    if (entry.is_regular_file()) {
+      seen = std::to_string(entry.file_size()) + " bytes";
+      if (entry.file_size() < 65536) seen += ": " + read_file(entry.path());
+    }
+    files.emplace_back(entry.path().string(), seen);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A plan's details with a little of everything: non-ASCII, quotes, a line break, a deputy alone.
+plan::Details full_details() {
+  plan::Details d;
+  d.fields = {{"org", "B\u00E4ckerei \"M\u00FCller\" \U0001F35E"},
+              {"kind", "ransomware"},
+              {"contact", "Jana Novak"},
+              {"contact_deputy", "Piotr Wi\u015Bniewski"},
+              {"phone", "+49 30 1234 5678"},
+              {"legal_deputy", "Dr. Eva Brandt"},
+              {"review_by", "2025-03-31"},
+              {"paper", "letter"}};
+  d.own_steps = {{"Contain", "Ring Acme IT on 0161 496 0000"},
+                 {"Recover", "The backup disk is in the safe\nkey: reception \\ top drawer"},
+                 {"Contain", "Then tell the bank"}};
+  return d;
+}
+
+// What python3's json module writes for the document in `path` (json.dumps, indent=2).
+std::string python_redump(const std::string& path) {
+  const auto run = testsupport::run_tool(
+      std::string(CALMSTEAD_PYTHON3) +
+      " -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\")); sys.stdout.write(json.dumps(d, "
+      "indent=2))' " +
+      shell_quote(path));
+  EXPECT_EQ(run.status, 0) << run.out;
+  return run.out;
+}
+
+TEST(DetailsFile, EmptyDetailsGiveEveryMemberInOrder) {
+  std::string expected =
+      "{\n"
+      "  \"format\": \"calmstead-details\",\n"
+      "  \"version\": 1,\n"
+      "  \"org\": \"\",\n"
+      "  \"kind\": \"\",\n"
+      "  \"contacts\": {\n";
+  for (std::size_t i = 0; i < plan::CONTACTS.size(); ++i) {
+    expected += "    \"" + std::string(plan::CONTACTS[i].key) + "\": {\n";
+    expected += "      \"value\": \"\",\n      \"deputy\": \"\"\n    }";
+    expected += i + 1 < plan::CONTACTS.size() ? ",\n" : "\n";
+  }
+  expected +=
+      "  },\n"
+      "  \"own_steps\": [],\n"
+      "  \"review_by\": \"\",\n"
+      "  \"paper\": \"\"\n"
+      "}";
+  EXPECT_EQ(store::dump_json(plan::details_json({})), expected);
+}
+
+TEST(DetailsFile, RoundTripsThroughPythonsJsonByteForByte) {
+  ScratchDir dir;
+  const std::string path = dir / ("plan" + std::string(plan::DETAILS_EXTENSION));
+  for (const plan::Details& d : {plan::Details{}, full_details()}) {
+    EXPECT_EQ(plan::save_details(path, d), path);
+    const std::string ours = read_file(path);
+    EXPECT_EQ(python_redump(path), ours);
+    EXPECT_EQ(plan::load_details(path), d);
+    plan::save_details(path, plan::load_details(path));
+    EXPECT_EQ(read_file(path), ours) << "save, load, save gives the same bytes";
+  }
+}
+
+TEST(DetailsFile, ReadsWhatPythonWrote) {
+  ScratchDir dir;
+  const std::string path = dir / "from-python.calmstead";
+  // Members in another order, some left out, an own step added: all still one details file.
+  const auto run = testsupport::run_tool(
+      std::string(CALMSTEAD_PYTHON3) +
+      " -c 'import json,sys; json.dump({\"paper\": \"a4\", \"own_steps\": [{\"text\": \"Call \\u00c5se\", "
+      "\"phase\": \"Review\"}], \"contacts\": {\"dpa\": {\"deputy\": \"Hotline\"}}, \"version\": 1, "
+      "\"format\": \"calmstead-details\"}, open(sys.argv[1], \"w\"))' " +
+      shell_quote(path));
+  ASSERT_EQ(run.status, 0) << run.out;
+  plan::Details expected;
+  expected.fields = {{"paper", "a4"}, {"dpa_deputy", "Hotline"}};
+  expected.own_steps = {{"Review", "Call \u00C5se"}};
+  EXPECT_EQ(plan::load_details(path), expected);
+}
+
+TEST(DetailsFile, EmptyTextsAreAbsentValues) {
+  plan::Details d;
+  d.fields = {{"org", ""}, {"phone", "555"}, {"phone_deputy", ""}};
+  const plan::Details back = plan::details_from_json(plan::details_json(d));
+  EXPECT_EQ(back.fields, (plan::PlanDetails{{"phone", "555"}}));
+}
+
+TEST(DetailsFile, KeysTheFormatCannotHoldAreRefusedWhenWriting) {
+  for (const char* key : {"colour", "kind_deputy", "_deputy", "phone_deputy_deputy"}) {
+    plan::Details d;
+    d.fields = {{key, "x"}};
+    EXPECT_THROW(plan::details_json(d), std::invalid_argument) << key;
+  }
+  ScratchDir dir;
+  plan::Details d;
+  d.fields = {{"colour", "x"}};
+  EXPECT_ANY_THROW(plan::save_details(dir / "x.calmstead", d));
+  EXPECT_FALSE(fs::exists(dir / "x.calmstead"));
+}
+
+struct Broken {
+  const char* name;
+  std::string bytes;
+  std::string message;  // what() after "<path>: "
+};
+
+std::string with_member(const std::string& member) {
+  return "{\"format\": \"calmstead-details\", \"version\": 1, " + member + "}";
+}
+
+TEST(DetailsFile, BrokenFilesAreRefusedWithTheirReasonAndChangeNothing) {
+  const Broken cases[] = {
+      {"not JSON", "org = Acme\n", "not a Calmstead details file (not a JSON document)"},
+      {"empty", "", "not a Calmstead details file (not a JSON document)"},
+      {"cut short", "{\"format\": \"calmstead-details\", \"version\": 1,", "not a Calmstead details file (not a JSON document)"},
+      {"a JSON array", "[1, 2]", "not a Calmstead details file"},
+      {"another format", "{\"format\": \"calmstead-plan\", \"version\": 1}", "not a Calmstead details file"},
+      {"no format", "{\"version\": 1, \"org\": \"Acme\"}", "not a Calmstead details file"},
+      {"newer version", "{\"format\": \"calmstead-details\", \"version\": 2}",
+       "written by a newer Calmstead (details version 2); this one reads up to version 1"},
+      {"huge version", "{\"format\": \"calmstead-details\", \"version\": 18446744073709551615}",
+       "written by a newer Calmstead (details version 18446744073709551615); this one reads up to version 1"},
+      {"version zero", "{\"format\": \"calmstead-details\", \"version\": 0}", "version 0 is not a details version"},
+      {"version as text", "{\"format\": \"calmstead-details\", \"version\": \"1\"}",
+       "version must be a whole number, not a text"},
+      {"version real", "{\"format\": \"calmstead-details\", \"version\": 1.0}",
+       "version must be a whole number, not a real number"},
+      {"no version", "{\"format\": \"calmstead-details\"}", "version is missing"},
+      {"unknown kind", with_member("\"kind\": \"phish\""),
+       "kind \"phish\" is not an incident type; the types are ransomware, bec, malware, databreach, insider, ddos, "
+       "generic"},
+      {"org a number", with_member("\"org\": 42"), "org must be text, not a whole number"},
+      {"contact value null", with_member("\"contacts\": {\"phone\": {\"value\": null}}"),
+       "contacts.phone.value must be text, not null"},
+      {"deputy a list", with_member("\"contacts\": {\"phone\": {\"deputy\": [\"a\"]}}"),
+       "contacts.phone.deputy must be text, not an array"},
+      {"contact as text", with_member("\"contacts\": {\"phone\": \"555\"}"),
+       "contacts.phone must be an object, not a text"},
+      {"contacts an array", with_member("\"contacts\": []"), "contacts must be an object, not an array"},
+      {"unknown contact", with_member("\"contacts\": {\"fax\": {\"value\": \"1\"}}"), "contacts.fax is not a contact"},
+      {"unknown contact field", with_member("\"contacts\": {\"phone\": {\"value\": \"1\", \"hours\": \"9-5\"}}"),
+       "contacts.phone.hours is not a field of a details file"},
+      {"unknown field", with_member("\"colour\": \"blue\""), "colour is not a field of a details file"},
+      {"own step in an unknown phase", with_member("\"own_steps\": [{\"phase\": \"Panic\", \"text\": \"Run\"}]"),
+       "own_steps[0].phase \"Panic\" is not a phase; the phases are Detect, Contain, Eradicate, Recover, Review"},
+      {"own step without a phase", with_member("\"own_steps\": [{\"text\": \"Run\"}]"),
+       "own_steps[0].phase \"\" is not a phase"},
+      {"own step text a number", with_member("\"own_steps\": [{\"phase\": \"Detect\", \"text\": 7}]"),
+       "own_steps[0].text must be text, not a whole number"},
+      {"own step unknown field",
+       with_member("\"own_steps\": [{\"phase\": \"Detect\", \"text\": \"a\"}, {\"phase\": \"Detect\", \"who\": \"b\"}]"),
+       "own_steps[1].who is not a field of a details file"},
+      {"own steps an object", with_member("\"own_steps\": {}"), "own_steps must be an array, not an object"},
+      {"review date not real", with_member("\"review_by\": \"2025-02-29\""),
+       "review_by \"2025-02-29\" is not a date written YYYY-MM-DD"},
+      {"review date other form", with_member("\"review_by\": \"31/03/2025\""),
+       "review_by \"31/03/2025\" is not a date written YYYY-MM-DD"},
+      {"paper", with_member("\"paper\": \"A4\""), "paper \"A4\" is not a paper size; the sizes are a4, letter"},
+  };
+  ScratchDir dir;
+  const std::string path = dir / "broken.calmstead";
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_bytes(path, c.bytes);
+    const auto before = snapshot(dir.path());
+    try {
+      plan::load_details(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const plan::DetailsError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.substr(0, path.size() + 2), path + ": ");
+      EXPECT_EQ(what.substr(path.size() + 2, c.message.size()), c.message) << what;
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+  }
+}
+
+TEST(DetailsFile, FilesThatAreNoFilesAreRefusedUnread) {
+  ScratchDir dir;
+  // A sparse file past the limit: huge to the reader, nothing on disk.
+  const std::string huge = dir / "huge.calmstead";
+  write_bytes(huge, with_member("\"org\": \"Acme\""));
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(plan::MAX_DETAILS_BYTES) + 1), 0);
+  const std::string fifo = dir / "fifo.calmstead";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir / "folder.calmstead";
+  fs::create_directory(folder);
+  const std::string missing = dir / "missing.calmstead";
+
+  const std::pair<std::string, std::string> cases[] = {
+      {huge, "too large for a details file (67108865 bytes; at most 67108864)"},
+      {fifo, "not a regular file"},
+      {folder, "is a folder, not a file"},
+      {missing, "No such file or directory"},
+  };
+  const auto before = snapshot(dir.path());
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
+    try {
+      plan::load_details(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const plan::DetailsError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": " + message);
+    }
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+  EXPECT_EQ(fs::file_size(huge), plan::MAX_DETAILS_BYTES + 1);
+}
+
+TEST(DetailsFile, AtTheSizeLimitTheFileIsStillRead) {
+  ScratchDir dir;
+  const std::string path = dir / "padded.calmstead";
+  std::string doc = with_member("\"org\": \"Acme\"");
+  doc.resize(static_cast<std::size_t>(plan::MAX_DETAILS_BYTES), ' ');  // JSON allows trailing white space
+  write_bytes(path, doc);
+  EXPECT_EQ(plan::load_details(path).fields, (plan::PlanDetails{{"org", "Acme"}}));
+}
+
+TEST(RememberedForm, LivesInThePerUserDataDirectory) {
+  ScratchDir dir;
+  testsupport::ScopedEnv appdata("APPDATA", (dir.path() / "roaming").string());
+  const std::string path = plan::remembered_details_path();
+  EXPECT_EQ(path, (dir.path() / "roaming" / "Olvane" / "Calmstead" / "details.json").string());
+  EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path()));
+  EXPECT_FALSE(fs::exists(path));
+}
+
+std::string stamp_at(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+TEST(RememberedForm, AnUnreadableFileIsSetAsideWithoutReplacingAnother) {
+  ScratchDir dir;
+  const std::string path = dir / "details.json";
+  // Names the next seconds would give are taken already; they must survive.
+  const std::time_t now = std::time(nullptr);
+  std::set<std::string> taken;
+  for (std::time_t t = now; t < now + 3; ++t) {
+    const std::string name = path + ".broken-" + stamp_at(t);
+    write_bytes(name, "older");
+    taken.insert(name);
+  }
+  write_bytes(path, "{broken");
+  const std::string aside = plan::set_aside(path);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(taken.contains(aside)) << aside;
+  EXPECT_EQ(aside.rfind(path + ".broken-", 0), 0u) << aside;
+  EXPECT_EQ(read_file(aside), "{broken");
+  for (const std::string& name : taken) EXPECT_EQ(read_file(name), "older") << name;
+
+  write_bytes(path, "{broken again");
+  const std::string second = plan::set_aside(path);
+  EXPECT_NE(second, aside);
+  EXPECT_EQ(read_file(second), "{broken again");
+  EXPECT_EQ(read_file(aside), "{broken");
+}
+
+TEST(RememberedForm, SettingAsideAMissingFileFails) {
+  ScratchDir dir;
+  const std::string path = dir / "details.json";
+  try {
+    plan::set_aside(path);
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": No such file or directory");
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
