@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,9 +22,8 @@ using plan::PlanDetails;
 constexpr const char* PINNED_EPOCH = "1719705600";
 
 std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!std::filesystem::is_regular_file(path)) throw std::runtime_error(path + ": cannot be read");
+  return testsupport::read_file(path);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

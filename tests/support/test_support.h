@@ -46,8 +46,14 @@ inline bool have_tool(const std::string& tool) { return run_tool("command -v " +
 
 // Returns the bytes of the file at `path`; empty when it cannot be read.
 inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // stdio rather than istreambuf_iterator, which GCC 12 at -O3 flags as a null dereference.
+  std::string bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  std::array<char, 65536> buf{};
+  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) bytes.append(buf.data(), n);
+  std::fclose(f);
+  return bytes;
 }
 
 // A new empty folder of its own under the system's temporary folder, removed with everything in
