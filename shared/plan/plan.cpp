@@ -40,7 +40,9 @@ const std::vector<NoticeRow>& notices_of(std::string_view kind) {
     if (k.kind == kind) return k.parties;
     if (k.kind == FALLBACK_KIND) fallback = &k.parties;
   }
-  return *fallback;
+  // The tables always hold the fallback kind; the empty list keeps this safe if they did not.
+  static const std::vector<NoticeRow> NONE;
+  return fallback != nullptr ? *fallback : NONE;
 }
 
 std::string upper_ascii(std::string_view s) {

@@ -244,7 +244,8 @@ TEST_F(PinnedDay, ControlCharactersInUserValuesBecomeSpaces) {
     details[std::string(row.key)] = hostile;
     details[std::string(row.key) + "_deputy"] = hostile;
   }
-  const plan::Plan p = plan::build(details);
+  const plan::Plan p = plan::build(plan::Details{details, {{"Contain", hostile}}});
+  EXPECT_EQ(p.sections[1].steps.back(), calm + " ");
   EXPECT_EQ(p.org, calm);
   EXPECT_EQ(p.title, "Incident response plan " + std::string(EM_DASH) + " " + calm);
   ASSERT_EQ(p.contacts.size(), plan::CONTACTS.size());
@@ -256,10 +257,13 @@ TEST_F(PinnedDay, ControlCharactersInUserValuesBecomeSpaces) {
   for (const plan::PlanNotice& n : p.notify) EXPECT_EQ(n.contact, calm + " ");
   // The text has exactly the lines of a plan with harmless values, and no control but the line feed.
   PlanDetails harmless{{"org", "Acme"}, {"kind", "bec"}};
-  for (const plan::ContactRow& row : plan::CONTACTS) harmless[std::string(row.key)] = "x";
+  for (const plan::ContactRow& row : plan::CONTACTS) {
+    harmless[std::string(row.key)] = "x";
+    harmless[std::string(row.key) + "_deputy"] = "y";
+  }
   const std::string text = plan::as_text(p);
   const auto lines = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
-  EXPECT_EQ(lines(text), lines(plan::as_text(plan::build(harmless))));
+  EXPECT_EQ(lines(text), lines(plan::as_text(plan::build(plan::Details{harmless, {{"Contain", "z"}}}))));
   EXPECT_EQ(text.find("\nFAKE LINE"), std::string::npos);
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = store::next_code_point(text, pos);

@@ -111,8 +111,8 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
       {"deputies",
        {{"contact", "Jana"}, {"contact_deputy", "Piotr"}, {"phone", "555"}, {"dpa", "Regulator"},
         {"dpa_deputy", "Hotline"}},
-       "lines=68 contacts=3 deputies=2 notify=4 missing=X steps=4,4,4,4,4\n"},
-      {"a deputy alone", {{"legal_deputy", "Eva Brandt"}}, "lines=64 contacts=1 deputies=0 notify=4 missing=X steps=4,4,4,4,4\n"},
+       "lines=68 contacts=3 deputies=2 notify=4 missing=3 steps=4,4,4,4,4\n"},
+      {"a deputy alone", {{"legal_deputy", "Eva Brandt"}}, "lines=64 contacts=1 deputies=0 notify=4 missing=4 steps=4,4,4,4,4\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,17 +177,17 @@ TEST_F(Rendering, DeputyStandsBelowItsValueInTheValueColumn) {
   const auto lines = lines_of(plan::as_text(plan::build(
       {{"contact", "Jana Novak"}, {"contact_deputy", "Piotr Wi\u015Bniewski"}, {"phone", "555"}})));
   ASSERT_GT(lines.size(), 11u);
-  EXPECT_EQ(lines[8], "  Incident lead:             Jana Novak");
-  EXPECT_EQ(lines[9], std::string(29, ' ') + "or: Piotr Wi\u015Bniewski");
-  EXPECT_EQ(lines[10], "  Reachable on:              555");
+  EXPECT_EQ(lines[8], "  Incident lead:" + std::string(20, ' ') + "Jana Novak");
+  EXPECT_EQ(lines[9], std::string(36, ' ') + "or: Piotr Wi\u015Bniewski");
+  EXPECT_EQ(lines[10], "  Reachable on:" + std::string(21, ' ') + "555");
   EXPECT_EQ(lines[11], "");
 
   // A label wider than the column pushes its deputy out with its value.
   plan::Plan p = plan::build({});
-  p.contacts = {{"Out-of-hours duty officer line", "555", "556"}};
+  p.contacts = {{"Out-of-hours duty officer on call line", "555", "556"}};
   const auto custom = lines_of(plan::as_text(p));
-  EXPECT_EQ(custom[8], "  Out-of-hours duty officer line: 555");
-  EXPECT_EQ(custom[9], std::string(34, ' ') + "or: 556");
+  EXPECT_EQ(custom[8], "  Out-of-hours duty officer on call line: 555");
+  EXPECT_EQ(custom[9], std::string(42, ' ') + "or: 556");
 }
 
 TEST_F(Rendering, ReviewLineFollowsTheNote) {
