@@ -172,9 +172,9 @@ class BuilderTest : public QObject {
   void build_reports_steps_and_phases_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("steps");
-    QTest::newRow("untouched form") << QString() << 25;
+    QTest::newRow("untouched form") << QString() << 26;
     QTest::newRow("general") << QStringLiteral("generic") << 20;
-    QTest::newRow("bec") << QStringLiteral("bec") << 25;
+    QTest::newRow("bec") << QStringLiteral("bec") << 26;
     QTest::newRow("malware") << QStringLiteral("malware") << 22;
   }
   void build_reports_steps_and_phases() {

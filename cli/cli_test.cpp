@@ -333,7 +333,7 @@ TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
       "assert d['contacts'][0]=={'label':'Incident lead','value':'Jana Novak (operations)','deputy':''}\n"
       "assert [list(n) for n in d['notify']]==[['who','when','contact']]*4\n"
       "assert [n['contact'] for n in d['notify']]==['','Policy CY-2024-0173, hotline 0800 555 0199','',''],d['notify']\n"
-      "assert sum(len(s['steps']) for s in d['sections'])==25\n"
+      "assert sum(len(s['steps']) for s in d['sections'])==26\n"
       "assert json.dumps(d,indent=2)==raw\n"
       "print('ok')\n";
   const fs::path py = dir_ / "check.py";

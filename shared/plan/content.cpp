@@ -17,42 +17,53 @@ const std::array<Kind, 7> KINDS{{
 const std::array<Phase, 5> CORE{{
     {"Detect",
      {
-         "Write down when the first report came in, who or what raised it and exactly what was seen. "
-         "This is the first entry of the timeline.",
+         "Start one incident log and only ever add to it: each entry gives the time, what was seen or done, "
+         "and by whom. The first entry is when the first report came in, who raised it and what was seen.",
          "Write down in one sentence what you think is happening. When that belief changes later, "
          "you can see when and why.",
-         "Declare an incident formally and tell at least one colleague. Nobody handles this alone.",
-         "Keep one incident log and only ever add to it: each entry gives the time, the action and "
-         "the person who took it.",
+         // NIST SP 800-61r3: an incident is declared when events meet criteria defined in advance.
+         "Tell the incident lead or their deputy at once. They declare the incident by the criteria "
+         "agreed in advance, and nobody handles it alone.",
+         "Go through the \"Report and notify\" list of this plan now, in its order. Insurers expect "
+         "notice at once, and some legal deadlines run from the moment you became aware.",
      }},
     {"Contain",
      {
-         "Capture evidence first, because containment destroys it: memory and disk images where you "
-         "can, otherwise at least photographs of the screens and exports of the logs.",
-         "Take the affected machines off the network, but do NOT shut them down: what lives only in "
-         "memory (keys, running processes, open connections) is lost at power-off.",
-         "End live sessions and revoke tokens as well as changing passwords. A new password does not "
-         "throw out someone who is already signed in.",
-         "Shut off the account or route the intruder is using, then look for the same kind of access "
-         "elsewhere.",
+         "Take quick captures before more is changed: photograph the screens, export the logs you can "
+         "reach and note the times. Disk and memory images are for the responders and must never delay "
+         "cutting a machine off.",
+         // CISA #StopRansomware checklist: isolate at once; power down only where a device cannot
+         // be disconnected, to stop the spread.
+         "Cut every machine an intruder has taken over off the network: pull out its network cable and "
+         "turn off its Wi-Fi, but leave it switched on. Switch it off only if you cannot disconnect it "
+         "and an infection is spreading.",
+         // Microsoft Entra, revoking access: block sign-in or reset the password, then revoke sessions.
+         "For every account the intruder may have used, reset the password or block sign-in first, then "
+         "end all its signed-in sessions. Either step alone leaves the intruder a way back in.",
+         "Close the way the intruder came in, such as an account, a remote-access login or an exposed "
+         "service, then check whether the same way in is open anywhere else.",
      }},
     {"Eradicate",
      {
-         "Find out how the intruder got in before you rebuild anything.",
-         "Reinstall compromised machines from trusted images instead of cleaning them. Leftover "
-         "traces can never be ruled out.",
+         "With your IT provider, try to find out how the intruder got in. If you cannot tell, rebuild "
+         "anyway and close the usual ways in: missing updates, remote access without MFA, reused passwords.",
+         "Once the evidence is kept and the insurer agrees, wipe and reinstall the machines the intruder "
+         "controlled instead of cleaning them. Leftover traces can never be ruled out.",
          "Replace every credential within reach of the affected account or machine, including "
          "service accounts, API keys and secrets saved in its browser.",
-         "Hunt for footholds left behind: scheduled tasks, services, autostart entries, mailbox "
-         "rules, OAuth grants, SSH keys and newly created local accounts.",
+         "Have your IT provider hunt for footholds left behind: scheduled tasks, services, autostart "
+         "entries, mailbox rules, OAuth grants, SSH keys and newly created local accounts.",
      }},
     {"Recover",
      {
-         "Restore from backups older than the first sign of compromise, not simply from the latest "
-         "one.",
-         "Check restored systems for signs of compromise before you reconnect them.",
-         "Keep restored systems under closer watch for at least two weeks.",
-         "Give the all-clear only once the incident has really ended.",
+         "Before you restore a backup, check it for malware from a clean machine: intruders are often "
+         "inside long before the first sign. Restore only onto rebuilt or clean machines.",
+         "Bring restored systems up to date on a separate, clean network and scan them before you "
+         "reconnect them to the rest.",
+         "Keep a closer watch on restored systems and accounts for weeks, not days. Attackers often come "
+         "back, and they may still know a way in.",
+         "The incident lead gives the all-clear, and records it, only when the criteria agreed in advance "
+         "are met, such as no sign of the intruder for an agreed time.",
      }},
     {"Review",
      {
@@ -66,34 +77,50 @@ const std::array<Phase, 5> CORE{{
 
 const std::vector<KindSteps> SPECIFIC{
     {"ransomware",
+     "Detect",
+     {
+         "Treat this as a data breach as well until shown otherwise: data is often copied out before it "
+         "is encrypted, so a deadline for reporting it, 72 hours under GDPR, may already be running.",
+     }},
+    {"ransomware",
      "Contain",
      {
-         "Cut infected machines off from every network straight away, wireless too, before the "
-         "encryption spreads to file shares.",
-         "Check that the backups can still be reached and are NOT encrypted. Attackers go for the "
-         "backups first.",
-         "Never pay in haste. Decide on any payment only with the insurer, legal counsel and the "
-         "board: paying funds the attackers, sanctions may apply, and about one payer in three "
-         "gets nothing usable back.",
+         "Cut infected machines off every network straight away: pull the network cable and turn off "
+         "Wi-Fi, but leave them switched on. If many machines are hit, take the whole office network "
+         "offline by unplugging its switches.",
+         "Disconnect the backups now: unplug backup drives and cut the backup system off the network. Do "
+         "NOT check them from an infected machine; check them later from a clean one.",
+         "Turn off remote access into the network, such as VPN and remote desktop. Coordinate by phone, "
+         "not by e-mail or chat: attackers often read them.",
+         // CISA and the NCSC advise against paying; US Treasury (OFAC, 2021): paying may breach
+         // sanctions. Surveys differ on how many payers recover their data, so no figure is given.
+         "Do not pay the attackers or contact them on your own: paying may breach sanctions, it funds "
+         "further attacks, and many who pay never get all their data back. Any contact goes through the "
+         "insurer and legal counsel.",
      }},
     {"ransomware",
      "Eradicate",
      {
-         "Identify the ransomware family and look for a free decryption tool from the \"No More "
-         "Ransom\" project.",
-         "Treat this as a data breach as well: data is usually copied out before it is encrypted, "
-         "so the deadline for notification is already running.",
+         "Identify the ransomware from its note or file names and look for a free decryption tool from "
+         "the \"No More Ransom\" project.",
      }},
     {"bec",
      "Contain",
      {
-         "End every signed-in session of the account before you change its password. In the "
-         "opposite order, the attacker stays logged in.",
-         "Check the mailbox for rules that hide or redirect messages.",
-         "Remove any OAuth grants, app passwords and MFA methods the attacker added. A password "
-         "change alone leaves them working.",
-         "If bank details for a payment were changed, ring the bank at once. Confirm with the other "
-         "party on a number you already had on file \xE2\x80\x94 never one from the message.",
+         // FBI / IC3: ask your bank for a recall as soon as the fraud is recognised, then report it.
+         "If money was sent, ring your bank's fraud line now and ask it to recall the payment: the chance "
+         "falls with every hour. Then report the fraud to the police or the national fraud reporting "
+         "service.",
+         "Reset the account's password or block its sign-in, from a device you trust. Give the new "
+         "password by phone or in person, never by e-mail.",
+         "Then end every signed-in session of the account. A new password alone leaves open sessions "
+         "running, and ending sessions alone lets the attacker sign straight back in.",
+         // Microsoft, responding to a compromised email account: forwarding, inbox rules,
+         // delegates and app passwords survive a password reset.
+         "Remove the mailbox rules, forwarding addresses, delegates, app consents, app passwords and MFA "
+         "methods the attacker added. A password change alone leaves all of them working.",
+         "Warn the people the account wrote to, by phone or from another account, not to act on its "
+         "messages. Confirm any change of bank details on a number you already had on file.",
      }},
     {"bec",
      "Review",
@@ -104,30 +131,51 @@ const std::vector<KindSteps> SPECIFIC{
     {"malware",
      "Contain",
      {
-         "Disconnect the infected device from the network without shutting it down, and take a "
-         "memory capture if your tools allow it.",
-         "Find out whether anyone else received the same malicious file.",
+         "Pull the infected device's network cable and turn off its Wi-Fi, but leave it switched on for "
+         "your IT provider to examine.",
+         "Find out whether anyone else received the same malicious file, and warn them not to open it.",
      }},
     {"databreach",
      "Detect",
      {
+         // ICO, 72 hours: contain first; ask a wrong recipient to delete the data.
+         "Stop the exposure first: withdraw the shared link or public file, and ask anyone who got the "
+         "data by mistake to delete it and confirm that they have.",
          "Work out what kind of data was exposed, whose it is and how much. These decide whether you "
          "must notify anyone.",
+         // GDPR Art. 33(1) and (4); "aware" means reasonably certain that a breach happened (EDPB
+         // Guidelines 9/2022). Other laws can set other deadlines.
+         "Under GDPR, report the breach to the data protection authority without undue delay and within "
+         "72 hours of becoming aware, unless it is unlikely to put anyone at risk. Send what you know; "
+         "the rest may follow.",
      }},
     {"databreach",
-     "Recover",
+     "Contain",
      {
-         "Under GDPR you have 72 hours to report to the supervisory authority, counted from when you "
-         "first became aware \xE2\x80\x94 not from the end of the investigation.",
-         "Where people face a high risk, tell them directly, in clear and simple words.",
+         // GDPR Art. 34: high risk to people means telling them without undue delay.
+         "Where the risk to people is high, tell them without undue delay and in plain words: what "
+         "happened, what it may mean for them and what they can do.",
+     }},
+    {"databreach",
+     "Review",
+     {
+         // GDPR Art. 33(5).
+         "Keep a record of every breach, including those you did not have to report: the facts, the "
+         "effects and what you did about it.",
      }},
     {"insider",
      "Contain",
      {
-         "Before the account is switched off, save a record of its group memberships, file "
-         "permissions and mailbox. They vanish with the account.",
-         "Keep, do not delete, anything that might matter in a later employment or court case.",
-         "Talk to HR and legal first. Nobody is confronted before that.",
+         "Talk to HR and legal first, before anyone else is told or the person is approached. Any "
+         "monitoring of the person must be lawful, so agree it with them.",
+         // Microsoft 365, removing a former employee: block sign-in; a deleted account's mailbox
+         // and files are gone for good after 30 days.
+         "Block the account's sign-in and end its sessions, but do NOT delete it: its mailbox and files "
+         "would go with it. Ask your IT provider to put the mailbox and files on hold.",
+         "Save a record of the account's group memberships, file permissions and recent activity before "
+         "anyone changes them.",
+         "Collect the person's company devices and keep them as they are, not wiped or reissued. Keep "
+         "anything that might matter in a later employment or court case.",
      }},
     {"ddos",
      "Detect",
@@ -137,9 +185,15 @@ const std::vector<KindSteps> SPECIFIC{
     {"ddos",
      "Contain",
      {
-         "Ask the hosting provider or CDN to filter the traffic upstream, where there is more "
-         "capacity than at your server.",
-         "Apply rate limits and visitor challenges first; add capacity only after that.",
+         // NCSC, denial of service guidance: upstream defences, scaling, graceful degradation,
+         // monitoring every part of the system, and communication.
+         "Call your hosting provider or CDN at once and ask them to filter the traffic upstream, where "
+         "there is far more capacity than at your server.",
+         "While they work, use what helps: their DoS protection or visitor challenges, rate limits, extra "
+         "capacity, or a simpler version of the site.",
+         "Keep watching your other systems: a flood can be cover for a break-in elsewhere.",
+         "Tell customers what is down and when you will update them, through channels the attack does "
+         "not reach. If someone demands money to stop, do not pay.",
      }},
 };
 
@@ -247,15 +301,17 @@ const std::vector<KindNotices> NOTIFY{
 };
 
 const std::array<std::string_view, 5> DECISIONS{{
-    "Who can declare an incident? (anyone should be able to)",
+    "Who declares an incident, who stands in for them, and by what criteria? (Anyone can and should "
+    "raise the alarm.)",
     "Who decides to take a production system offline?",
     "Who speaks to customers, and who speaks to the press?",
     "Who authorises spending during an incident, and up to what limit?",
-    "At what point is law enforcement involved?",
+    "Who reports to the police, and who to the data protection authority? (Ransomware and fraud "
+    "should always be reported.)",
 }};
 
 const std::string_view NOTE =
-    "Reviewed at least once a year and after every real incident. A plan that still names someone "
-    "who left is worse than no plan, because it is trusted.";
+    "Review this plan at least once a year and after every real incident. A plan that still names "
+    "someone who has left is worse than no plan, because it is trusted.";
 
 }  // namespace plan

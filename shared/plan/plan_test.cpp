@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ struct StepCounts {
 
 TEST_F(PinnedDay, StepsPerPhaseAndInTotalForEveryKind) {
   const StepCounts cases[] = {
-      {"ransomware", {4, 7, 6, 4, 4}, 25}, {"bec", {4, 8, 4, 4, 5}, 25},      {"malware", {4, 6, 4, 4, 4}, 22},
-      {"databreach", {5, 4, 4, 6, 4}, 23}, {"insider", {4, 7, 4, 4, 4}, 23},  {"ddos", {5, 6, 4, 4, 4}, 23},
+      {"ransomware", {5, 8, 5, 4, 4}, 26}, {"bec", {4, 9, 4, 4, 5}, 26},      {"malware", {4, 6, 4, 4, 4}, 22},
+      {"databreach", {7, 5, 4, 4, 5}, 25}, {"insider", {4, 8, 4, 4, 4}, 24},  {"ddos", {5, 8, 4, 4, 4}, 25},
       {"generic", {4, 4, 4, 4, 4}, 20},    {"phishing", {4, 4, 4, 4, 4}, 20}, {"Ransomware", {4, 4, 4, 4, 4}, 20},
       {"", {4, 4, 4, 4, 4}, 20},
   };
@@ -69,14 +70,95 @@ TEST_F(PinnedDay, KindStepsComeBeforeTheCoreStepsOfTheirPhase) {
       for (std::size_t j = 0; j < extra; ++j) EXPECT_FALSE(core.contains(steps[j])) << steps[j];
     }
   }
-  // Cutting the machines off and checking the backups come before evidence is secured.
-  const plan::Plan ransomware = plan::build({{"kind", "ransomware"}});
-  const auto& contain = ransomware.sections[1].steps;
-  ASSERT_EQ(contain.size(), 7u);
-  EXPECT_NE(contain[0].find("Cut infected machines off"), std::string::npos);
-  EXPECT_NE(contain[1].find("NOT encrypted"), std::string::npos);
-  EXPECT_NE(contain[3].find("Capture evidence first"), std::string::npos);
-  EXPECT_NE(contain[4].find("do NOT shut them down"), std::string::npos);
+}
+
+// The index of the first step of `steps` that contains `marker`, or steps.size().
+std::size_t first_with(const std::vector<std::string>& steps, std::string_view marker) {
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].find(marker) != std::string::npos) return i;
+  return steps.size();
+}
+
+// Returns a copy, so that it may be called on a temporary plan.
+std::vector<std::string> steps_of(const plan::Plan& p, std::string_view phase) {
+  for (const auto& s : p.sections)
+    if (s.phase == phase) return s.steps;
+  throw std::invalid_argument("no phase " + std::string(phase));
+}
+
+// In one phase of one kind, the step marked `earlier` comes before the step marked `later`.
+struct OrderRule {
+  const char* why;
+  std::string kind;
+  std::string_view phase;
+  std::string_view earlier;
+  std::string_view later;
+};
+
+TEST_F(PinnedDay, StepsKeepTheOrderThatMatters) {
+  const OrderRule rules[] = {
+      {"core: quick captures, then isolation", "generic", "Contain", "quick captures", "network cable"},
+      {"ransomware: isolate before anything else", "ransomware", "Contain", "network cable", "quick captures"},
+      {"ransomware: backups cut off before captures", "ransomware", "Contain", "backup", "quick captures"},
+      {"bec: the bank recall comes first", "bec", "Contain", "recall", "password"},
+      {"bec: password or sign-in block, then sessions", "bec", "Contain", "password", "session"},
+      {"bec: the sessions end before the mailbox is cleaned", "bec", "Contain", "session", "mailbox rules"},
+      {"databreach: stop the exposure, then assess", "databreach", "Detect", "exposure", "what kind of data"},
+      {"databreach: assess, then report", "databreach", "Detect", "what kind of data", "72 hours"},
+      {"insider: HR and legal before the account is touched", "insider", "Contain", "HR", "sign-in"},
+      {"insider: block, never delete", "insider", "Contain", "do NOT delete", "group memberships"},
+      {"ddos: the provider filters first", "ddos", "Contain", "upstream", "quick captures"},
+  };
+  for (const auto& r : rules) {
+    SCOPED_TRACE(r.why);
+    const auto steps = steps_of(plan::build({{"kind", r.kind}}), r.phase);
+    const std::size_t earlier = first_with(steps, r.earlier), later = first_with(steps, r.later);
+    ASSERT_LT(earlier, steps.size()) << r.earlier;
+    ASSERT_LT(later, steps.size()) << r.later;
+    EXPECT_LT(earlier, later);
+  }
+
+  // The most urgent step opens its phase.
+  const OrderRule firsts[] = {
+      {"bank recall", "bec", "Contain", "recall", ""},
+      {"stop the exposure", "databreach", "Detect", "Stop the exposure", ""},
+      {"HR and legal", "insider", "Contain", "HR and legal", ""},
+      {"isolation", "ransomware", "Contain", "network cable", ""},
+      {"upstream filtering", "ddos", "Contain", "upstream", ""},
+  };
+  for (const auto& r : firsts)
+    EXPECT_EQ(first_with(steps_of(plan::build({{"kind", r.kind}}), r.phase), r.earlier), 0u) << r.why;
+
+  // Within a core step, the password comes before the sessions.
+  for (const auto& phase : plan::CORE)
+    for (const std::string_view step : phase.steps)
+      if (step.find("session") != std::string_view::npos) {
+        ASSERT_NE(step.find("password"), std::string_view::npos) << step;
+        EXPECT_LT(step.find("password"), step.find("session")) << step;
+      }
+}
+
+TEST_F(PinnedDay, NotificationDeadlinesAreMetBeforeEradicate) {
+  // Steps that tell someone under a deadline: they must come while the deadline can still be met.
+  const std::string_view deadlines[] = {"72 hours", "without undue delay", "data protection authority"};
+  std::size_t seen = 0;
+  for (const auto& kind : plan::KINDS) {
+    const plan::Plan p = plan::build({{"kind", std::string(kind.key)}});
+    for (const auto& section : p.sections)
+      for (const auto& step : section.steps)
+        for (const std::string_view marker : deadlines)
+          if (step.find(marker) != std::string::npos) {
+            ++seen;
+            EXPECT_TRUE(section.phase == "Detect" || section.phase == "Contain")
+                << kind.key << " / " << section.phase << ": " << step;
+          }
+  }
+  EXPECT_GT(seen, 0u);
+  // The data-exposure plan reports to the authority in Detect and tells people at high risk in
+  // Contain; the ransomware plan raises the data breach in Detect.
+  EXPECT_LT(first_with(steps_of(plan::build({{"kind", "databreach"}}), "Detect"), "data protection authority"), 7u);
+  EXPECT_LT(first_with(steps_of(plan::build({{"kind", "databreach"}}), "Contain"), "risk to people is high"), 5u);
+  EXPECT_EQ(first_with(steps_of(plan::build({{"kind", "ransomware"}}), "Detect"), "data breach"), 0u);
 }
 
 struct Fallback {
@@ -306,7 +388,9 @@ TEST_F(PinnedDay, PlansAreIndependentOfEachOtherAndOfTheTables) {
   changed.note.clear();
 
   EXPECT_EQ(plan::build(details), untouched);
-  EXPECT_EQ(untouched.sections[1].steps[0], plan::SPECIFIC[0].steps[0]);
+  ASSERT_EQ(plan::SPECIFIC[1].kind, "ransomware");
+  ASSERT_EQ(plan::SPECIFIC[1].phase, "Contain");
+  EXPECT_EQ(untouched.sections[1].steps[0], plan::SPECIFIC[1].steps[0]);
   EXPECT_EQ(untouched.decisions[0], plan::DECISIONS[0]);
 }
 
@@ -345,13 +429,25 @@ TEST(PlanTables, TextsArePrintableAsciiOrTheEmDash) {
   }
 }
 
-TEST(PlanTables, FortyOneDistinctStepsOfOneToThreeShortSentences) {
+// Returns the number of sentences in `text`: ends of sentence followed by a capital, plus one.
+std::size_t sentences(std::string_view text) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i)
+    if ((text[i] == '.' || text[i] == '?' || text[i] == '!') && text[i + 1] == ' ' && text[i + 2] >= 'A' &&
+        text[i + 2] <= 'Z')
+      ++n;
+  return n;
+}
+
+TEST(PlanTables, FortyEightDistinctStepsOfOneToThreeShortSentences) {
   std::vector<std::string_view> steps;
   for (const auto& phase : plan::CORE) steps.insert(steps.end(), phase.steps.begin(), phase.steps.end());
   for (const auto& extra : plan::SPECIFIC) steps.insert(steps.end(), extra.steps.begin(), extra.steps.end());
-  EXPECT_EQ(steps.size(), 41u);
-  EXPECT_EQ(std::set<std::string_view>(steps.begin(), steps.end()).size(), 41u);
+  EXPECT_EQ(steps.size(), 48u);
+  EXPECT_EQ(std::set<std::string_view>(steps.begin(), steps.end()).size(), 48u);
   for (const std::string_view step : steps) {
+    EXPECT_GE(sentences(step), 1u) << step;
+    EXPECT_LE(sentences(step), 3u) << step;
     EXPECT_LE(store::code_points(step), 250u) << step;
     EXPECT_TRUE(step.ends_with('.')) << step;
     EXPECT_EQ(step.find("  "), std::string_view::npos) << step;
