@@ -16,6 +16,8 @@ constexpr pdfw::PdfColour STEP_INK{0.2, 0.23, 0.27};
 // The review line follows the note one note line (1.4 x its size 8) and this gap further down.
 constexpr double REVIEW_GAP = 2;
 constexpr double REVIEW_LINE = 8 * 1.4 + REVIEW_GAP;
+// The lowest baseline of the closing block: 10 points above the footer's line at h - 40.
+constexpr double FOOTER_CLEARANCE = 50;
 // Written before a deputy, in the value's column.
 constexpr std::string_view DEPUTY_PREFIX = "or: ";
 
@@ -118,20 +120,27 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
     y += 12;
   }
 
-  // The closing block moves as one; it ends with the review line below the note.
-  if (y > h - 190 - REVIEW_LINE) continue_on_new_page();
-  pdf.line(48, y, w - 48, y);
-  y += 18;
-  pdf.text(48, y, "DECIDE THESE BEFORE YOU NEED THEM", "F2", 8, pdfw::GREY);
-  y += 18;
-  for (const std::string& decision : plan.decisions) {
-    pdf.text(54, y, "\u00B7", "F2", 9, pdfw::AMBER);
-    y = pdf.paragraph(66, y, w - 120, decision, "F1", 8.5, STEP_INK);
-    y += 4;
-  }
-  y += 10;
-  y = pdf.paragraph(48, y, w - 96, plan.note, "F1", 8, pdfw::GREY);
-  pdf.text(48, y + REVIEW_GAP, "Next review due: " + plan.review_by, "F2", 8, pdfw::GREY);
+  // The closing block moves as one; it ends with the review line below the note. Beside the
+  // fixed threshold, a block whose texts wrap to more lines moves when it would reach the footer.
+  const auto closing = [&](pdfw::Pdf& to, double at) {
+    to.line(48, at, w - 48, at);
+    at += 18;
+    to.text(48, at, "DECIDE THESE BEFORE YOU NEED THEM", "F2", 8, pdfw::GREY);
+    at += 18;
+    for (const std::string& decision : plan.decisions) {
+      to.text(54, at, "\u00B7", "F2", 9, pdfw::AMBER);
+      at = to.paragraph(66, at, w - 120, decision, "F1", 8.5, STEP_INK);
+      at += 4;
+    }
+    at += 10;
+    at = to.paragraph(48, at, w - 96, plan.note, "F1", 8, pdfw::GREY);
+    to.text(48, at + REVIEW_GAP, "Next review due: " + plan.review_by, "F2", 8, pdfw::GREY);
+    return at + REVIEW_GAP;  // the review line's baseline
+  };
+  pdfw::Pdf scratch_closing({w, h});
+  const double closing_height = closing(scratch_closing, 0);
+  if (y > h - 190 - REVIEW_LINE || y + closing_height > h - FOOTER_CLEARANCE) continue_on_new_page();
+  closing(pdf, y);
 
   pdf.footer();
   return pdf;
