@@ -32,6 +32,25 @@ void layout_and_build(benchmark::State& state) {
 }
 BENCHMARK(layout_and_build);
 
+// The same report for a Ukrainian organisation: the name and three contacts in Cyrillic, so
+// each document shapes its lines and embeds two font subsets.
+void layout_and_build_cyrillic(benchmark::State& state) {
+  const plan::Plan plan = plan::build({{"org", "\u0422\u041E\u0412 \u0417\u0435\u0440\u043D\u043E"},
+                                       {"kind", "bec"},
+                                       {"contact", "\u041E\u043B\u0435\u0433 \u041F\u0435\u0442\u0440\u0435\u043D\u043A\u043E"},
+                                       {"phone", "+380 44 123 4567"},
+                                       {"insurer", "\u0421\u0442\u0440\u0430\u0445\u043E\u0432\u0430 \u0433\u0440\u0443\u043F\u0430 \u0422\u0410\u0421"},
+                                       {"legal", "\u042E\u0440\u0424\u0456\u0440\u043C\u0430 \u0406\u043B\u044C\u0454\u043D\u043A\u043E"}});
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string pdf = report::layout(plan).build();
+    bytes = pdf.size();
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.counters["bytes_per_plan"] = static_cast<double>(bytes);
+}
+BENCHMARK(layout_and_build_cyrillic)->Unit(benchmark::kMicrosecond);
+
 // A document of `pages` pages, each filled like a busy report page.
 pdfw::Pdf synthetic(int pages) {
   pdfw::Pdf pdf;

@@ -1,7 +1,10 @@
-// libFuzzer harness: arbitrary bytes as text for paragraph() and text(). Every operator line
-// must stay one line of printable ASCII, and the serialised file must hold together: each
-// cross-reference entry points at its object, each /Length matches its stream, startxref
-// points at the table. A sample of the documents also goes through qpdf --check.
+// libFuzzer harness: arbitrary text for paragraph() and text(), either the bytes as they come or
+// read as a sequence of arbitrary Unicode code points (any script, marks, bidi controls, what no
+// font has), which the writer shapes and embeds fonts for. Every operator line must stay one line
+// of printable ASCII, and the serialised file must hold together: each cross-reference entry
+// points at its object, each page's /Length matches its stream, startxref points at the table,
+// every character reported missing was in the text. A sample of the documents also goes through
+// qpdf --check, those with embedded fonts more often.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <string_view>
 
 #include "pdfw/pdf.h"
+#include "store/text.h"
 
 namespace {
 
@@ -38,13 +42,17 @@ void check_file(const std::string& bytes, const pdfw::Pdf& pdf) {
   if (startxref == std::string::npos) fail("no startxref");
   const std::size_t xref = std::strtoull(bytes.c_str() + startxref + 10, nullptr, 10);
   if (bytes.compare(xref, 5, "xref\n") != 0) fail("startxref does not point at the table");
-  const std::size_t objects = 6 + 2 * pdf.pages().size();
+  const auto size_at = bytes.rfind("/Size ");
+  if (size_at == std::string::npos) fail("no /Size");
+  const std::size_t objects = std::strtoull(bytes.c_str() + size_at + 6, nullptr, 10) - 1;
+  const std::size_t page_objects = 6 + 2 * pdf.pages().size();
+  if (objects < page_objects) fail("fewer objects than pages need");
   std::size_t entry = bytes.find('\n', xref + 5) + 1 + 20;  // past the subsection line and free entry
   for (std::size_t n = 1; n <= objects; ++n, entry += 20) {
     const std::size_t offset = std::strtoull(bytes.c_str() + entry, nullptr, 10);
     const std::string head = std::to_string(n) + " 0 obj\n";
     if (bytes.compare(offset, head.size(), head) != 0) fail("xref entry does not point at its object", head);
-    if (n >= 7 && n % 2 == 1) {
+    if (n >= 7 && n <= page_objects && n % 2 == 1) {
       const std::size_t length = std::strtoull(bytes.c_str() + offset + head.size() + 11, nullptr, 10);
       const std::size_t data = bytes.find(">>\nstream\n", offset) + 10;
       if (bytes.compare(data + length, 10, "\nendstream") != 0) fail("/Length does not match", head);
@@ -79,8 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double max_width = data[0] * 2.5;
   const double font_size = 1 + data[1] % 32 * 0.5;
   const char* font = FONTS[data[2] % 5];
-  const char* align = ALIGN[data[3] % 3];
-  const std::string_view text(reinterpret_cast<const char*>(data + 4), size - 4);
+  const char* align = ALIGN[(data[3] & 0x7F) % 3];
+  std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
+  const bool code_points = (data[3] & 0x80) != 0;
+  if (code_points) {
+    // Three bytes per code point, folded onto U+0000..U+10FFFF; surrogates become U+FFFD.
+    std::string utf8;
+    for (std::size_t i = 0; i + 2 < text.size(); i += 3) {
+      const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k])); };
+      store::append_utf8(utf8, static_cast<char32_t>(((byte(0) << 16) | (byte(1) << 8) | byte(2)) % 0x110000));
+    }
+    text = utf8;
+  }
 
   pdfw::Pdf pdf;
   const double y = pdf.paragraph(48, 100, max_width, text, font, font_size);
@@ -92,7 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_file(bytes, pdf);
   if (pdf.build() != bytes) fail("build is not repeatable");
 
+  for (std::size_t pos = 0; pos < pdf.missing().size();) {
+    const std::size_t start = pos;
+    store::next_code_point(pdf.missing(), pos);
+    if (text.find(pdf.missing().substr(start, pos - start)) == std::string::npos)
+      fail("a character reported missing is not in the text", pdf.missing());
+  }
+
   static unsigned runs = 0;
-  if (++runs % 4096 == 1) check_with_qpdf(bytes);
+  static unsigned embedded = 0;
+  const bool fonts = bytes.find("/Type0") != std::string::npos;
+  if (++runs % 4096 == 1 || (fonts && ++embedded % 256 == 1)) check_with_qpdf(bytes);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -154,6 +155,12 @@ std::optional<PdfColour> severity_colour(std::string_view severity) {
 
 bool needs_unicode(std::string_view s) {
   for (std::size_t pos = 0; pos < s.size();) {
+    // ASCII eight bytes at a time: nearly all text is nothing else.
+    std::uint64_t word;
+    if (pos + 8 <= s.size() && (std::memcpy(&word, s.data() + pos, 8), (word & 0x8080808080808080u) == 0)) {
+      pos += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(s[pos]) < 0x80) {
       ++pos;
       continue;
