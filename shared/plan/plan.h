@@ -70,6 +70,19 @@ extern const std::vector<KindNotices> NOTIFY;
 // The five questions to settle in advance.
 extern const std::array<std::string_view, 5> DECISIONS;
 
+// The first things to do for one incident type, in order, as short lines for the first-hour
+// card (at most eight, printable ASCII and the em dash).
+struct FirstHour {
+  std::string_view kind;
+  std::vector<std::string_view> actions;
+};
+
+// One row per incident type, in KINDS order.
+extern const std::array<FirstHour, 7> FIRST_HOUR;
+
+// Returns the first-hour lines of `kind`; those of "generic" for any other key. Never fails.
+const std::vector<std::string_view>& first_hour(std::string_view kind);
+
 // The closing note of every plan.
 extern const std::string_view NOTE;
 
