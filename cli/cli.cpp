@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -29,9 +30,12 @@ const std::vector<DetailOption> DETAIL_OPTIONS{
 };
 
 const std::vector<OutputOption> OUTPUT_OPTIONS{
-    {"text", "Write the plan as UTF-8 text to PATH (\"-\": standard output)", text_output},
-    {"pdf", "Write the plan as an A4 PDF report to PATH", pdf_output},
-    {"json", "Write the plan as JSON to PATH (\"-\": standard output)", json_output},
+    {"text", "Write the plan as UTF-8 text to PATH (\"-\": standard output)",
+     [](std::string path, pdfw::PageSize) { return text_output(std::move(path)); }},
+    {"pdf", "Write the plan as a PDF report to PATH, on the paper of --paper", pdf_output},
+    {"json", "Write the plan as JSON to PATH (\"-\": standard output)",
+     [](std::string path, pdfw::PageSize) { return json_output(std::move(path)); }},
+    {"card", "Write the first-hour card and an incident log sheet as a PDF to PATH", card_output},
 };
 
 namespace {
@@ -148,9 +152,30 @@ Output text_output(std::string path) {
           [](const plan::Plan& p) { return plan::as_text(p) + "\n"; }};
 }
 
-Output pdf_output(std::string path) {
-  return {std::move(path), [](const plan::Plan& p, const std::string& to) { report::layout(p).save(to); },
-          [](const plan::Plan& p) { return report::layout(p).build(); }};
+Output pdf_output(std::string path, pdfw::PageSize paper) {
+  return {std::move(path), [paper](const plan::Plan& p, const std::string& to) { report::layout(p, paper).save(to); },
+          [paper](const plan::Plan& p) { return report::layout(p, paper).build(); }};
+}
+
+Output card_output(std::string path, pdfw::PageSize paper) {
+  return {std::move(path), [paper](const plan::Plan& p, const std::string& to) { report::card(p, paper).save(to); },
+          [paper](const plan::Plan& p) { return report::card(p, paper).build(); }};
+}
+
+pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::PlanDetails& details) {
+  std::string key;
+  if (given) {
+    key = *given;
+  } else if (const auto it = details.find("paper"); it != details.end() && !it->second.empty()) {
+    key = it->second;
+  } else {
+    key = report::default_paper();
+  }
+  try {
+    return report::paper_size(key);
+  } catch (const std::invalid_argument&) {
+    throw UsageError("Unknown paper " + store::quoted(key) + ". Valid papers: a4, letter");
+  }
 }
 
 Output json_output(std::string path) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <ostream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdfw/pdf.h"
 #include "plan/plan.h"
 #include "store/json.h"
 
@@ -79,18 +81,27 @@ struct Output {
 // line ends; standard output gets the rendering and one line feed.
 Output text_output(std::string path);
 
-// Returns the PDF report output to `path` (the A4 report of the window's "Save as PDF").
-Output pdf_output(std::string path);
+// Returns the PDF report output to `path` on `paper` (the report of the window's "Save as PDF").
+Output pdf_output(std::string path, pdfw::PageSize paper = pdfw::A4);
+
+// Returns the first-hour card output to `path` on `paper` (report::card).
+Output card_output(std::string path, pdfw::PageSize paper = pdfw::A4);
+
+// Returns the page size for the paper key `given` ("a4", "letter"), else for the plan details'
+// "paper" field when it is set, else for report::default_paper(). Throws UsageError naming the
+// valid keys for any other key.
+pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::PlanDetails& details);
 
 // Returns the JSON output to `path`: the plan's fields in order, written by store::save_json;
 // standard output gets the same text and one line feed.
 Output json_output(std::string path);
 
-// One command-line option that writes an output: "--<option> PATH".
+// One command-line option that writes an output: "--<option> PATH". Outputs without pages
+// ignore the paper.
 struct OutputOption {
   std::string_view option;
   std::string_view help;
-  Output (*make)(std::string path);
+  Output (*make)(std::string path, pdfw::PageSize paper);
 };
 
 // The output options, in the order --help lists them and the files are written.

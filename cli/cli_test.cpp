@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cli/cli.h"
 #include "plan/plan.h"
 #include "store/store.h"
+#include "store/text.h"
 #include "support/test_support.h"
 
 namespace {
@@ -359,6 +361,107 @@ TEST_F(CliProcess, FailedPdfSaveKeepsTheOldFile) {
     EXPECT_EQ(r.err.rfind("Could not save: ", 0), 0u) << r.err;
   }
   EXPECT_EQ(read_file(kept), "old pdf");
+}
+
+// Returns what pdfinfo says of the file at `path`, white space squeezed.
+std::string pdf_info(const fs::path& path) {
+  const std::string info = testsupport::run_tool("pdfinfo " + shell_quote(path.string())).out;
+  std::string out;
+  for (const auto word : store::split_white_space(info)) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+constexpr std::string_view A4_SIZE = "Page size: 595.28 x 841.89 pts (A4)";
+constexpr std::string_view LETTER_SIZE = "Page size: 612 x 792 pts (letter)";
+
+TEST_F(CliProcess, PaperComesFromTheOptionElseFromTheLocale) {
+  struct Case {
+    std::optional<std::string> lc_all;
+    std::optional<std::string> lang;
+    std::vector<std::string> args;
+    std::string_view size;
+  };
+  const std::optional<std::string> unset;
+  const Case cases[] = {
+      {"C", unset, {"--paper", "letter"}, LETTER_SIZE},
+      {"en_US.UTF-8", unset, {"--paper", "a4"}, A4_SIZE},
+      {"en_US.UTF-8", unset, {"--paper=a4"}, A4_SIZE},
+      {"en_US.UTF-8", unset, {}, LETTER_SIZE},
+      {"fr_CA.UTF-8", unset, {}, LETTER_SIZE},
+      {"en_GB.UTF-8", unset, {}, A4_SIZE},
+      {"C", unset, {}, A4_SIZE},
+      {unset, unset, {}, A4_SIZE},
+      {unset, "es_MX.UTF-8", {}, LETTER_SIZE},
+  };
+  const testsupport::ScopedEnv no_paper("LC_PAPER", std::nullopt);
+  for (const Case& c : cases) {
+    const testsupport::ScopedEnv all("LC_ALL", c.lc_all);
+    const testsupport::ScopedEnv lang("LANG", c.lang);
+    for (const char* output : {"--pdf", "--card"}) {
+      const fs::path target = dir_ / "out.pdf";
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {output, target.string()});
+      const Outcome r = run(args);
+      SCOPED_TRACE(testing::PrintToString(args) + " LC_ALL=" + c.lc_all.value_or("(unset)") +
+                   " LANG=" + c.lang.value_or("(unset)"));
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(pdf_info(target).find(c.size), std::string::npos) << pdf_info(target);
+      fs::remove(target);
+    }
+  }
+}
+
+TEST_F(CliProcess, UnknownPaperIsAUsageErrorAndWritesNothing) {
+  const fs::path target = dir_ / "card.pdf";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--paper", "a5", "--card", target.string()},
+        std::vector<std::string>{"--paper", "Letter", "--pdf", target.string()},
+        std::vector<std::string>{"--paper", "", "--pdf", target.string()},
+        std::vector<std::string>{"--pdf", target.string(), "--paper"}}) {
+    const Outcome r = run(args);
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(target));
+  }
+  const Outcome r = run({"--paper", "a5", "--card", target.string()});
+  EXPECT_EQ(r.err, "calmstead-cli: Unknown paper \"a5\". Valid papers: a4, letter\nRun with --help for more information.\n");
+}
+
+TEST_F(CliProcess, CardToAFileAndToStandardOutput) {
+  const testsupport::ScopedEnv all("LC_ALL", "C");
+  const plan::PlanDetails details = {{"org", "Acme Ltd"}, {"kind", "bec"}, {"contact", "Dana Reyes"},
+                                     {"contact_deputy", "Sam Okafor"}, {"bank", "+44 20 7946 0999"}};
+  std::vector<std::string> args{"--org", "Acme Ltd", "--kind", "bec", "--contact", "Dana Reyes", "--bank",
+                                "+44 20 7946 0999"};
+  const fs::path card = dir_ / "card.pdf", report = dir_ / "plan.pdf";
+  auto to_files = args;
+  to_files.insert(to_files.end(), {"--card", card.string(), "--pdf", report.string()});
+  const Outcome r = run(to_files);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote(card.string()));
+  EXPECT_EQ(check, 0) << check_out;
+  EXPECT_NE(pdf_info(card).find("Pages: 2"), std::string::npos);
+  const auto [status, text] = testsupport::run_tool("pdftotext -enc UTF-8 " + shell_quote(card.string()) + " -");
+  ASSERT_EQ(status, 0) << text;
+  for (const char* expected : {"Acme Ltd", "Dana Reyes", "+44 20 7946 0999", "WHO TO CALL", "REPORT AND NOTIFY",
+                               "Incident declared at:", "What happened / what we did"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_NE(read_file(card), read_file(report)) << "the card is not the report";
+
+  auto to_stdout = args;
+  to_stdout.insert(to_stdout.end(), {"--card", "-"});
+  const Outcome printed = run(to_stdout);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, read_file(card)) << "standard output gets the same bytes as the file";
+
+  const Outcome clash = run({"--card", card.string(), "--pdf", card.string()});
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find("both write to"), std::string::npos) << clash.err;
 }
 
 }  // namespace

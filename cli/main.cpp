@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ std::set<std::string, std::less<>> value_options(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Builds an incident response plan and prints it, or saves it with --text, --pdf or --json.", "calmstead-cli"};
+  CLI::App app{"Builds an incident response plan and prints it, or saves it with --text, --pdf, --json or --card.", "calmstead-cli"};
   app.set_version_flag("--version", std::string(store::VERSION));
   app.allow_extras();  // reported below, quoted, instead of CLI11's raw echo
 
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
     output_options.push_back(app.add_option("--" + std::string(cli::OUTPUT_OPTIONS[i].option), output_paths[i],
                                             std::string(cli::OUTPUT_OPTIONS[i].help))
                                  ->type_name("PATH"));
+
+  std::string paper_key;
+  CLI::Option* paper =
+      app.add_option("--paper", paper_key, "Paper for --pdf and --card: a4 or letter (default: from the locale)")
+          ->type_name("a4|letter");
 
   bool list_kinds = false;
   app.add_flag("--list-kinds", list_kinds, "Print the incident type keys and labels, one per line");
@@ -87,21 +93,26 @@ int main(int argc, char** argv) {
   // Files are written in table order; without any, the text goes to standard output.
   // An empty PATH is passed on, so that it fails as a save rather than printing.
   std::vector<cli::NamedPath> named;
-  std::vector<cli::Output> outputs;
+  std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < output_options.size(); ++i) {
     if (output_options[i]->count() == 0) continue;
     std::string path = cli::names_standard_output(output_paths[i]) ? std::string(cli::STDOUT_PATH) : output_paths[i];
-    named.push_back({"--" + std::string(cli::OUTPUT_OPTIONS[i].option), path});
-    outputs.push_back(cli::OUTPUT_OPTIONS[i].make(std::move(path)));
+    named.push_back({"--" + std::string(cli::OUTPUT_OPTIONS[i].option), std::move(path)});
+    chosen.push_back(i);
   }
-  if (outputs.empty()) outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
 
   plan::PlanDetails details;
+  pdfw::PageSize page{};
   try {
     details = cli::details_from(given);
+    page = cli::paper_for(paper->count() > 0 ? std::optional<std::string>(paper_key) : std::nullopt, details);
     cli::check_distinct(named);
   } catch (const cli::UsageError& e) {
     return usage_error(e.what());
   }
+
+  std::vector<cli::Output> outputs;
+  for (std::size_t j = 0; j < chosen.size(); ++j) outputs.push_back(cli::OUTPUT_OPTIONS[chosen[j]].make(named[j].path, page));
+  if (outputs.empty()) outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
   return cli::write_outputs(plan::build(details), outputs, std::cout, std::cerr);
 }

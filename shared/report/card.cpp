@@ -5,6 +5,7 @@
 // the largest type that fits, trying smaller body type and then fewer lines per entry; only the
 // list that fits is drawn. Every text is wrapped by its measured width, so nothing crosses the
 // margins, and long words are broken.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -119,6 +120,19 @@ std::vector<std::string> wrap(std::string_view text, std::string_view font, doub
   return lines;
 }
 
+// Moves the last word of the next-to-last line down when the last line would hold a single
+// word, so that an action does not end in a stray word.
+void mend_widow(std::vector<std::string>& lines, std::string_view font, double size, double width) {
+  if (lines.size() < 2 || lines.back().find(' ') != std::string::npos) return;
+  std::string& before = lines[lines.size() - 2];
+  const auto cut = before.rfind(' ');
+  if (cut == std::string::npos || before.find(' ') == cut) return;  // keep at least two words above
+  std::string moved = before.substr(cut + 1) + ' ' + lines.back();
+  if (pdfw::width_of(moved, font, size) > width) return;
+  before.resize(cut);
+  lines.back() = std::move(moved);
+}
+
 // Page 1 being laid out: the marks so far and `top`, the y below everything placed.
 class Front {
  public:
@@ -154,7 +168,7 @@ class Front {
     top += 20 + 6;
   }
 
-  static double leading(double size) { return 1.25 * size; }
+  static double leading(double size) { return 1.2 * size; }
 
   double w() const { return _w; }
   const Style& style() const { return _style; }
@@ -172,11 +186,11 @@ struct Columns {
 Columns columns_for(double page_w, bool side) {
   const double inner = page_w - 2 * (MARGIN + INSET);
   const double x1 = MARGIN + INSET;
-  const double w1 = 0.27 * inner;
-  const double gap = 10;
+  const double w1 = 0.25 * inner;
+  const double gap = 16;  // wide enough that readers and text extraction keep the columns apart
   const double x2 = x1 + w1 + gap;
   if (!side) return {x1, w1, x2, page_w - MARGIN - INSET - x2, 0, 0};
-  const double w3 = 0.3 * inner;
+  const double w3 = 0.28 * inner;
   const double x3 = page_w - MARGIN - INSET - w3;
   return {x1, w1, x2, x3 - gap - x2, x3, w3};
 }
@@ -201,9 +215,11 @@ Front front_page(const plan::Plan& plan, const pdfw::Pdf& pdf, Style style, doub
   const double action_x = number_x + 1.5 * a;
   int n = 0;
   for (std::string_view action : plan::first_hour(plan.kind)) {
-    const auto lines = wrap(action, "F1", a, w - MARGIN - INSET - action_x, 0);
+    const double action_w = w - MARGIN - INSET - action_x;
+    auto lines = wrap(action, "F1", a, action_w, 0);
+    mend_widow(lines, "F1", a, action_w);
     f.marks.push_back({false, number_x, f.top + 0.8 * a, 0, std::to_string(++n) + ".", "F2", a, pdfw::AMBER});
-    f.top = f.place(action_x, f.top, lines, "F1", a, pdfw::BLACK) + 0.4 * a;
+    f.top = f.place(action_x, f.top, lines, "F1", a, pdfw::BLACK) + 0.3 * a;
   }
 
   // The notices are laid out first, from y 0, so that in strict mode the contacts leave room

@@ -1,0 +1,254 @@
+// The first-hour card, read back by qpdf and poppler: valid files on both papers, the actions,
+// contacts, deadlines and log headings present, the actions in large type, and every word of
+// page 1 inside the margins and clear of every other word, however much the user typed.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report/report.h"
+#include "store/text.h"
+#include "support/test_support.h"
+
+namespace report {
+namespace {
+
+using testsupport::run_tool;
+using testsupport::shell_quote;
+using testsupport::ToolRun;
+
+// One word as `pdftotext -bbox` places it, y downwards from the top of the page.
+struct Word {
+  std::size_t page;
+  double x0, y0, x1, y1;
+  std::string text;
+};
+
+struct Page {
+  double w = 0, h = 0;
+};
+
+// Reads pdftotext's -bbox XHTML; entities stay as written (&apos;, &amp;).
+void read_bbox(const std::string& xhtml, std::vector<Page>& pages, std::vector<Word>& words) {
+  std::istringstream in(xhtml);
+  for (std::string line; std::getline(in, line);) {
+    Page p;
+    Word w{};
+    int text_at = 0;
+    if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &p.w, &p.h) == 2) {
+      pages.push_back(p);
+    } else if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.x0, &w.y0,
+                           &w.x1, &w.y1, &text_at) == 4 && text_at > 0) {
+      const auto end = line.find("</word>");
+      w.text = line.substr(static_cast<std::size_t>(text_at), end - static_cast<std::size_t>(text_at));
+      w.page = pages.size() - 1;
+      words.push_back(w);
+    }
+  }
+}
+
+std::string squeeze(const std::string& s) {
+  std::string out;
+  for (const auto word : store::split_white_space(s)) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+plan::PlanDetails five_contacts(std::string_view kind) {
+  return {{"org", "Acme Ltd"},
+          {"kind", std::string(kind)},
+          {"contact", "Dana Reyes"},
+          {"phone", "+44 20 7946 0000"},
+          {"email", "security@acme.example"},
+          {"insurer", "Policy CY-2291"},
+          {"legal", "Hart & Webb LLP"}};
+}
+
+// Every contact row filled in, each with a deputy: the most a plan built from the form holds.
+plan::PlanDetails every_contact(std::string_view kind) {
+  plan::PlanDetails d{{"org", "Riverside Regional Housing Association Ltd"}, {"kind", std::string(kind)}};
+  for (const auto& row : plan::CONTACTS) {
+    d[std::string(row.key)] = std::string(row.label) + " +44 20 7946 0101 (24 hours)";
+    d[std::string(row.key) + "_deputy"] = "Sam Okafor, +44 7700 900123";
+  }
+  return d;
+}
+
+// A plan no form can make: more contacts and notices than fit at any size.
+plan::Plan overfull() {
+  plan::Plan p = plan::build(every_contact("databreach"));
+  const plan::PlanContact extra = p.contacts.front();
+  for (int i = 0; i < 12; ++i) p.contacts.push_back(extra);
+  const plan::PlanNotice notice = p.notify.front();
+  for (int i = 0; i < 12; ++i) p.notify.push_back(notice);
+  return p;
+}
+
+struct Case {
+  std::string name;
+  plan::Plan plan;
+  bool complete;  // every contact and notice is expected in full
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  for (const auto& kind : plan::KINDS) {
+    out.push_back({std::string(kind.key) + ", five contacts", plan::build(five_contacts(kind.key)), true});
+    out.push_back({std::string(kind.key) + ", no contacts", plan::build({{"kind", std::string(kind.key)}}), true});
+  }
+  out.push_back({"bec, every contact with a deputy", plan::build(every_contact("bec")), true});
+  out.push_back({"databreach, every contact with a deputy", plan::build(every_contact("databreach")), true});
+  out.push_back({"overfull", overfull(), false});
+  return out;
+}
+
+class CardFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
+      ASSERT_TRUE(testsupport::have_tool(tool)) << tool << " is missing: install qpdf and poppler-utils";
+  }
+  testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1714521600"};  // 2024-05-01
+  testsupport::ScratchDir scratch_;
+};
+
+TEST_F(CardFiles, ValidOnBothPapersWithEverythingReadableAndInsideTheMargins) {
+  struct Paper {
+    const char* key;
+    const char* size;
+  };
+  for (const Paper paper : {Paper{"a4", "Page size: 595.28 x 841.89 pts (A4)"},
+                            Paper{"letter", "Page size: 612 x 792 pts (letter)"}}) {
+    for (const Case& c : cases()) {
+      const std::string label = c.name + " on " + paper.key;
+      SCOPED_TRACE(label);
+      const std::string path = shell_quote(card(c.plan, paper_size(paper.key)).save(scratch_ / "card.pdf"));
+
+      const ToolRun check = run_tool("qpdf --check " + path);
+      EXPECT_EQ(check.status, 0) << check.out;
+      const std::string info = squeeze(run_tool("pdfinfo " + path).out);
+      EXPECT_NE(info.find("Pages: 2"), std::string::npos) << info;
+      EXPECT_NE(info.find(paper.size), std::string::npos) << info;
+
+      // Page by page, as read.
+      const std::string one = squeeze(run_tool("pdftotext -f 1 -l 1 -enc UTF-8 " + path + " -").out);
+      const std::string two = squeeze(run_tool("pdftotext -f 2 -l 2 -enc UTF-8 " + path + " -").out);
+      for (const std::string_view action : plan::first_hour(c.plan.kind))
+        EXPECT_NE(one.find(action), std::string::npos) << action << "\n" << one;
+      for (const char* heading : {"DO THESE FIRST, IN ORDER", "WHO TO CALL", "REPORT AND NOTIFY"})
+        EXPECT_NE(one.find(heading), std::string::npos) << heading;
+      if (c.complete) {
+        EXPECT_NE(one.find(c.plan.org), std::string::npos);
+        for (const auto& contact : c.plan.contacts) {
+          EXPECT_NE(one.find(contact.label), std::string::npos) << contact.label;
+          EXPECT_NE(one.find(contact.value), std::string::npos) << contact.value;
+          if (!contact.deputy.empty()) {
+            EXPECT_NE(one.find(contact.deputy), std::string::npos) << contact.deputy;
+          }
+        }
+        if (c.plan.contacts.empty()) {
+          EXPECT_NE(one.find("No contacts in the plan yet"), std::string::npos);
+        }
+        for (const auto& notice : c.plan.notify) {
+          EXPECT_NE(one.find(squeeze(notice.who)), std::string::npos) << notice.who;
+          EXPECT_NE(one.find(squeeze(notice.when)), std::string::npos) << notice.when;
+          EXPECT_NE(one.find(notice.contact.empty() ? "Not filled in: add it before you need it." : notice.contact),
+                    std::string::npos);
+        }
+        EXPECT_EQ(one.find("in the full plan"), std::string::npos) << "nothing was left out";
+      }
+      EXPECT_NE(one.find(c.plan.kind_label), std::string::npos);
+      for (const char* heading : {"Incident Log", "Incident declared at:", "Time", "What happened / what we did", "Who"})
+        EXPECT_NE(two.find(heading), std::string::npos) << heading;
+      EXPECT_NE(two.find(c.plan.kind_label), std::string::npos);
+
+      std::vector<Page> pages;
+      std::vector<Word> words;
+      read_bbox(run_tool("pdftotext -bbox " + path + " -").out, pages, words);
+      ASSERT_EQ(pages.size(), 2u);
+      const double w = pages[0].w, h = pages[0].h;
+
+      // The header band's subtitle is 9.5 point type: it tells how tall poppler makes a point.
+      const std::string first_label_word(store::split_white_space(c.plan.kind_label).front());
+      const auto subtitle = std::find_if(words.begin(), words.end(),
+                                         [&](const Word& x) { return x.text == first_label_word && x.y1 < 70; });
+      ASSERT_NE(subtitle, words.end());
+      const double per_point = (subtitle->y1 - subtitle->y0) / 9.5;
+
+      std::size_t order = 0, who = 0;
+      for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+        if (words[i].page != 0) break;
+        if (!order && words[i].text == "ORDER") order = i;
+        if (order && !who && words[i].text == "WHO" && words[i + 1].text == "TO" && words[i + 2].text == "CALL") who = i;
+      }
+      ASSERT_TRUE(order && who);
+      std::size_t action_words = 0;
+      for (std::size_t i = order + 1; i < who; ++i, ++action_words)
+        EXPECT_GE((words[i].y1 - words[i].y0) / per_point, 13.99) << words[i].text << ": an action under 14 points";
+      EXPECT_GE(action_words, 30u);
+
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        const Word& a = words[i];
+        if (a.y0 < 90) continue;  // the header band is the page furniture's
+        EXPECT_GE(a.x0, 48 - 0.01) << a.text << " crosses the left margin on page " << a.page + 1;
+        EXPECT_LE(a.x1, w - 48 + 0.01) << a.text << " crosses the right margin on page " << a.page + 1;
+        EXPECT_LE(a.y1, h - 36) << a.text << " runs off the foot of page " << a.page + 1;
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+          const Word& b = words[j];
+          if (b.page != a.page || b.y0 < 90) continue;
+          const bool apart = a.x1 <= b.x0 + 0.01 || b.x1 <= a.x0 + 0.01 || a.y1 <= b.y0 + 0.01 || b.y1 <= a.y0 + 0.01;
+          EXPECT_TRUE(apart) << a.text << " overlaps " << b.text << " on page " << a.page + 1;
+        }
+      }
+      // Whatever was cut says so.
+      if (c.name == "overfull") {
+        EXPECT_NE(one.find("more contacts in the full plan."), std::string::npos) << one;
+      }
+    }
+  }
+}
+
+// Draws the card and returns the font sizes of its page-1 texts set in "F1" at 14 points or more.
+std::vector<double> large_sizes(const pdfw::Pdf& pdf) {
+  std::vector<double> sizes;
+  for (const auto line : pdf.pages().front().lines()) {
+    double size = 0;
+    if (std::sscanf(std::string(line).c_str(), "BT /F1 %lf Tf", &size) == 1 && size >= 14) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+TEST(Card, TypeShrinksOnlyAsFarAsTheContentNeeds) {
+  // A short plan keeps the largest type; a full one shrinks, but its actions stay at 14 or more.
+  const auto roomy = large_sizes(card(plan::build({{"kind", "malware"}})));
+  ASSERT_FALSE(roomy.empty());
+  EXPECT_EQ(*std::max_element(roomy.begin(), roomy.end()), 16);
+  for (const auto paper : {pdfw::A4, pdfw::LETTER}) {
+    const auto full = large_sizes(card(plan::build(every_contact("databreach")), paper));
+    ASSERT_GE(full.size(), plan::first_hour("databreach").size());
+    EXPECT_GE(*std::min_element(full.begin(), full.end()), 14);
+  }
+}
+
+TEST(Card, TwoPagesOfTheGivenSizeWithTheFooterOnBoth) {
+  const plan::Plan plan = plan::build(five_contacts("bec"));
+  for (const auto paper : {pdfw::A4, pdfw::LETTER}) {
+    const pdfw::Pdf pdf = card(plan, paper);
+    EXPECT_EQ(pdf.w(), paper.w);
+    EXPECT_EQ(pdf.h(), paper.h);
+    ASSERT_EQ(pdf.pages().size(), 2u);
+    for (const auto& page : pdf.pages()) {
+      const auto lines = page.lines();
+      EXPECT_NE(lines.back().find("(Generated "), std::string_view::npos) << lines.back();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace report
