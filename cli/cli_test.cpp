@@ -42,7 +42,11 @@ class CliProcess : public ::testing::Test {
  protected:
   Outcome run(const std::vector<std::string>& args) const {
     std::string cmd = shell_quote(CALMSTEAD_CLI);
-    for (const auto& a : args) cmd += " " + shell_quote(a);
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about " " + string.
+    for (const auto& a : args) {
+      cmd += ' ';
+      cmd += shell_quote(a);
+    }
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
     cmd += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
     const int raw = std::system(cmd.c_str());
