@@ -145,9 +145,9 @@ const std::vector<KindSteps> SPECIFIC{
          "must notify anyone.",
          // GDPR Art. 33(1) and (4); "aware" means reasonably certain that a breach happened (EDPB
          // Guidelines 9/2022). Other laws can set other deadlines.
-         "Under GDPR, report the breach to the data protection authority without undue delay and within "
-         "72 hours of becoming aware, unless it is unlikely to put anyone at risk. Send what you know; "
-         "the rest may follow.",
+         "Under GDPR, report the breach to the data protection authority without undue delay and, where "
+         "feasible, within 72 hours of becoming aware, unless it is unlikely to put anyone at risk. Send "
+         "what you know; a later report must say why.",
      }},
     {"databreach",
      "Contain",
@@ -167,7 +167,7 @@ const std::vector<KindSteps> SPECIFIC{
      "Contain",
      {
          "Talk to HR and legal first, before anyone else is told or the person is approached. Any "
-         "monitoring of the person must be lawful, so agree it with them.",
+         "monitoring of the person must be lawful: agree it with HR and legal before it starts.",
          // Microsoft 365, removing a former employee: block sign-in; a deleted account's mailbox
          // and files are gone for good after 30 days.
          "Block the account's sign-in and end its sessions, but do NOT delete it: its mailbox and files "
@@ -221,8 +221,8 @@ constexpr NoticeRow IT_PROVIDER{"IT provider", "at once, to help cut off what is
 // GDPR Art. 33(1): without undue delay and, where feasible, within 72 hours of becoming aware,
 // unless the breach is unlikely to result in a risk; Art. 33(4) allows the details in phases.
 constexpr NoticeRow DPA_IF_PERSONAL{"Data protection authority",
-                                    "if personal data was reached: without undue delay and within 72 hours of "
-                                    "becoming aware, unless it is unlikely to put anyone at risk; details may "
+                                    "if personal data was reached: without undue delay and, where feasible, "
+                                    "within 72 hours of becoming aware, unless it is unlikely to put anyone at risk; details may "
                                     "follow in stages",
                                     "dpa"};
 
@@ -238,7 +238,8 @@ const std::vector<KindNotices> NOTIFY{
          // Personal data encrypted without a usable backup, or copied out, is a personal data
          // breach (EDPB Guidelines 01/2021, the ransomware cases).
          {"Data protection authority",
-          "if personal data was encrypted or copied: without undue delay and within 72 hours of becoming aware, "
+          "if personal data was encrypted or copied: without undue delay and, where feasible, within 72 hours of "
+          "becoming aware, "
           "unless it is unlikely to put anyone at risk; details may follow in stages",
           "dpa"},
      }},
@@ -266,8 +267,8 @@ const std::vector<KindNotices> NOTIFY{
          {"Police / national cyber-crime reporting", "the same day if data was stolen or someone demands money",
           "police"},
          {"Data protection authority",
-          "without undue delay and within 72 hours of becoming aware, unless the breach is unlikely to put "
-          "anyone at risk; details may follow in stages",
+          "without undue delay and, where feasible, within 72 hours of becoming aware, unless the breach is "
+          "unlikely to put anyone at risk; details may follow in stages",
           "dpa"},
          // GDPR Art. 34(1): high risk to people means telling them without undue delay.
          {"The people whose data it is",
