@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +21,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QFileDialog>
 #include <QtTest>
 
 #include <memory>
@@ -56,11 +63,51 @@ class BuilderTest : public QObject {
   void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   QString status() { return b->app.status->text(); }
   // Answers the next save dialogs with `path` (empty: cancel) and records the proposed names.
-  void answer(const QString& path, QStringList* proposed = nullptr) {
-    b->ask_path = [path, proposed](const QString& name, const QString& kind) {
-      if (proposed) *proposed << name + QLatin1Char('|') + kind;
-      return path;
+  void answer(const QString& path, QStringList* proposed = nullptr, const QString& filter = {}) {
+    b->ask_file = [path, proposed, filter](const FileQuestion& q) {
+      if (proposed) *proposed << q.default_name + QLatin1Char('|') + q.kind;
+      return FileAnswer{path, filter};
     };
+  }
+  // A new window in place of the current one, as at the next start of the program.
+  void restart() {
+    b.reset();
+    b = std::make_unique<Builder>();
+    b->open_file = [this](const QString& path) {
+      opened << path;
+      return true;
+    };
+    QVERIFY(QTest::qWaitForWindowExposed(b->app.root));
+    QTRY_VERIFY(b->contacts.back()->height() > 0 && b->out->height() > 0);
+  }
+  QString memory;  // where the window remembers the form
+  QString remembered() const { return memory; }
+  static void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+  }
+  // A details file as a person or another program might have written it.
+  static QByteArray details_file(const QString& org, const QString& review_by, const QString& extra = {}) {
+    return QStringLiteral(R"({"format": "calmstead-details", "version": 1, "org": "%1", "kind": "bec",
+      "contacts": {"contact": {"value": "Jana Novak", "deputy": "Piotr Nowak"}, "bank": {"value": "0800 123"}},
+      "own_steps": [{"phase": "Contain", "text": "Ring Acme IT on 0161 496 0000"},
+                    {"phase": "Recover", "text": "The backup disk is in the safe"}],
+      "review_by": "%2", "paper": "letter"%3})")
+        .arg(org, review_by, extra)
+        .toUtf8();
+  }
+  // The plan's steps of `phase`.
+  std::vector<std::string> steps_of(const char* phase) {
+    for (const plan::PlanSection& s : b->plan->sections)
+      if (s.phase == phase) return s.steps;
+    return {};
+  }
+  QStringList step_list() {
+    QStringList items;
+    for (int i = 0; i < b->steps->count(); ++i) items << b->steps->item(i)->text();
+    return items;
   }
   bool buttons_enabled(bool on) {
     return b->pdf_btn->isEnabled() == on && b->txt_btn->isEnabled() == on && b->copy_btn->isEnabled() == on;
@@ -68,6 +115,7 @@ class BuilderTest : public QObject {
 
  private slots:
   void init() {
+    // Many tests start from the remembered form; unless one writes its own, there is none.
     tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(tmp->isValid());
     // Saves go to out/; whatever the window keeps per user goes to home/, never the real home.
@@ -83,6 +131,10 @@ class BuilderTest : public QObject {
     qunsetenv("APPDATA");
 #endif
     b = std::make_unique<Builder>();
+    // The remembered form lives in the per-user data folder under the scratch home.
+    memory = b->remembered;
+    QVERIFY2(memory.startsWith(home.path() + QLatin1Char('/')), qPrintable(memory));
+    QVERIFY2(memory.endsWith(QStringLiteral("/Olvane/Calmstead/details.json")), qPrintable(memory));
     opened.clear();
     b->open_file = [this](const QString& path) {
       opened << path;
@@ -155,7 +207,7 @@ class BuilderTest : public QObject {
   void tab_moves_down_the_form_and_into_the_actions() {
     b->org->setFocus();
     QList<QWidget*> seen;
-    for (std::size_t i = 0; i < b->contacts.size() + 8; ++i) {
+    for (std::size_t i = 0; i < 2 * b->contacts.size() + 20; ++i) {
       seen << QApplication::focusWidget();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
@@ -163,8 +215,15 @@ class BuilderTest : public QObject {
     QCOMPARE(at(b->org), 0);
     QVERIFY(at(radio("ransomware")) > at(b->org));
     QVERIFY(at(b->contacts.front()) > at(radio("ransomware")));
-    for (std::size_t i = 1; i < b->contacts.size(); ++i) QVERIFY(at(b->contacts[i]) > at(b->contacts[i - 1]));
-    QVERIFY(at(build_btn()) > at(b->contacts.back()));
+    // Each contact, then its deputy, then the next contact.
+    for (std::size_t i = 0; i < b->contacts.size(); ++i) {
+      QVERIFY(at(b->contacts[i]) > 0);
+      QCOMPARE(at(b->deputies[i]), at(b->contacts[i]) + 1);
+      if (i > 0) QCOMPARE(at(b->contacts[i]), at(b->deputies[i - 1]) + 1);
+    }
+    QVERIFY(at(b->step_text) > at(b->deputies.back()));
+    QVERIFY(at(b->review) > at(b->step_text));
+    QVERIFY(at(build_btn()) > at(b->review));
     // The output buttons are disabled, so after "Build the plan" the box takes the focus.
     QVERIFY(at(b->out) > at(build_btn()));
   }
@@ -228,8 +287,9 @@ class BuilderTest : public QObject {
     field("phone")->setText(QStringLiteral(" "));
     field("insurer")->setText(QStringLiteral("Policy 42-17"));
     QTest::mouseClick(radio("databreach"), Qt::LeftButton);
-    const plan::PlanDetails d = b->details();
-    QCOMPARE(d.size(), plan::CONTACTS.size() + 2);
+    const plan::PlanDetails d = b->details().fields;
+    // org, kind, each contact and its deputy, the review date and the paper.
+    QCOMPARE(d.size(), 2 * plan::CONTACTS.size() + 4);
     QCOMPARE(d.at("org"), std::string("  B\xC3\xA4" "ckerei Gro\xC3\x9F  "));
     QCOMPARE(d.at("contact"), std::string("  Duty manager "));
     QCOMPARE(d.at("kind"), std::string("databreach"));
@@ -317,6 +377,36 @@ class BuilderTest : public QObject {
     QVERIFY(buttons_enabled(true));
   }
 
+  void characters_no_font_has_are_named_after_saving_data() {
+    QTest::addColumn<QString>("org");
+    QTest::addColumn<QString>("named");  // what the status line adds after "Saved <path>"; empty: nothing
+    QTest::newRow("only WinAnsi") << QStringLiteral("Caf\u00e9 \u20ac Ltd") << QString();
+    QTest::newRow("Cyrillic, which a font has") << QStringLiteral("\u041e\u043b\u0435\u0433") << QString();
+    QTest::newRow("an unassigned character") << QStringLiteral("Acme \u0378 Ltd") << QStringLiteral("U+0378");
+    QTest::newRow("two, beyond the BMP too")
+        << QStringLiteral("\u0378 and \U0010FFFD") << QStringLiteral("\u0378 (U+0378), \U0010FFFD (U+10FFFD)");
+  }
+  void characters_no_font_has_are_named_after_saving() {
+    QFETCH(QString, org);
+    QFETCH(QString, named);
+    b->org->setText(org);
+    click(build_btn());
+    const QString path = dir.filePath(QStringLiteral("unicode.pdf"));
+    answer(path);
+    click(b->pdf_btn);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(opened, QStringList{path});
+    if (named.isEmpty()) {
+      QCOMPARE(status(), QStringLiteral("Saved ") + path);
+      QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::GOOD));
+    } else {
+      QVERIFY2(status().startsWith(QStringLiteral("Saved ") + path + QStringLiteral(". No installed font can print ")),
+               qPrintable(status()));
+      QVERIFY2(status().contains(named), qPrintable(status()));
+      QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+    }
+  }
+
   void a_pdf_that_nothing_can_open_stays_saved() {
     click(build_btn());
     b->open_file = [](const QString&) { return false; };
@@ -399,6 +489,23 @@ class BuilderTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), last);
     QTRY_VERIFY(in_view(last));
     QVERIFY(bar->value() > 0);
+  }
+
+  void the_wheel_scrolls_the_form_and_leaves_choices_alone() {
+    b->app.root->resize(b->app.root->minimumSize());
+    auto* bar = b->app.root->findChild<QScrollBar*>(QStringLiteral("bar"));
+    QTRY_VERIFY(bar->maximum() > 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{b->paper, b->step_phase, b->review}) {
+      bar->setValue(bar->maximum() / 2);
+      const int at = bar->value();
+      const QString before = w == b->review ? b->review->text() : qobject_cast<QComboBox*>(w)->currentText();
+      b->org->setFocus();
+      QWheelEvent down(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(w, &down);
+      QVERIFY2(bar->value() > at, qPrintable(w->objectName()));
+      QCOMPARE(w == b->review ? b->review->text() : qobject_cast<QComboBox*>(w)->currentText(), before);
+    }
   }
 
   void overlong_input_is_cut_and_said_data() {
@@ -513,6 +620,331 @@ class BuilderTest : public QObject {
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!p.readAllStandardError().contains("calmstead-cli"));
+  }
+
+  // ---- Deputies, own steps, review date -------------------------------------------------------
+
+  void a_deputy_is_shown_in_the_plan() {
+    QCOMPARE(b->deputies.size(), plan::CONTACTS.size());
+    for (std::size_t i = 0; i < plan::CONTACTS.size(); ++i) {
+      QCOMPARE(b->deputies[i]->accessibleName(), qs(std::string(plan::CONTACTS[i].label)) + QStringLiteral(", deputy"));
+      // Beside its contact, on the same line.
+      QCOMPARE(b->deputies[i]->mapTo(b->app.root, QPoint(0, 0)).y(), b->contacts[i]->mapTo(b->app.root, QPoint(0, 0)).y());
+      QVERIFY(b->deputies[i]->mapTo(b->app.root, QPoint(0, 0)).x() > b->contacts[i]->mapTo(b->app.root, QPoint(0, 0)).x());
+    }
+    QTest::keyClicks(field("contact"), "Jana Novak");
+    QTest::keyClicks(b->deputy_field("contact"), "Piotr Nowak");
+    QTest::keyClick(b->deputy_field("contact"), Qt::Key_Return);
+    QVERIFY(b->plan);
+    QCOMPARE(b->plan->contacts.size(), std::size_t{1});
+    QCOMPARE(b->plan->contacts[0].value, std::string("Jana Novak"));
+    QCOMPARE(b->plan->contacts[0].deputy, std::string("Piotr Nowak"));
+    QVERIFY(b->out->toPlainText().contains(QStringLiteral("Piotr Nowak")));
+  }
+
+  void own_steps_by_keyboard() {
+    // Write a step, pick its phase with the arrow keys, add it with Enter.
+    b->step_text->setFocus();
+    QTest::keyClicks(b->step_text, "Ring Acme IT on 0161 496 0000");
+    QTest::keyClick(b->step_text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b->step_phase));
+    QTest::keyClick(b->step_phase, Qt::Key_Down);  // Detect -> Contain
+    QCOMPARE(b->step_phase->currentText(), QStringLiteral("Contain"));
+    QTest::keyClick(b->step_phase, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b->step_add));
+    QTest::keyClick(b->step_add, Qt::Key_Space);
+    QCOMPARE(step_list(), QStringList{QStringLiteral("Contain: Ring Acme IT on 0161 496 0000")});
+    QVERIFY(b->step_text->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b->step_text));
+    // A second Contain step straight from the entry with Enter.
+    QTest::keyClicks(b->step_text, "Then tell the bank");
+    QTest::keyClick(b->step_text, Qt::Key_Return);
+    QCOMPARE(step_list().size(), 2);
+
+    click(build_btn());
+    std::vector<std::string> contain = steps_of("Contain");
+    QVERIFY(contain.size() > 2);
+    QCOMPARE(contain[contain.size() - 2], std::string("Ring Acme IT on 0161 496 0000"));
+    QCOMPARE(contain.back(), std::string("Then tell the bank"));
+    QVERIFY(b->out->toPlainText().contains(QStringLiteral("%1. Then tell the bank").arg(contain.size())));
+
+    // Reorder with Ctrl+Up, then remove with Delete, all in the list.
+    b->steps->setFocus();
+    QTest::keyClick(b->steps, Qt::Key_End);
+    QCOMPARE(b->steps->currentRow(), 1);
+    QTest::keyClick(b->steps, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(step_list().front(), QStringLiteral("Contain: Then tell the bank"));
+    QTest::keyClick(b->steps, Qt::Key_Home);
+    QTest::keyClick(b->steps, Qt::Key_Delete);
+    QCOMPARE(step_list(), QStringList{QStringLiteral("Contain: Ring Acme IT on 0161 496 0000")});
+    click(build_btn());
+    contain = steps_of("Contain");
+    QCOMPARE(contain.back(), std::string("Ring Acme IT on 0161 496 0000"));
+    QCOMPARE(std::count(contain.begin(), contain.end(), std::string("Then tell the bank")), 0);
+  }
+
+  void own_steps_are_changed_and_kept_in_phase_order() {
+    const auto add = [&](int phase, const char* text) {
+      b->step_phase->setCurrentIndex(phase);
+      b->step_text->setText(QLatin1String(text));
+      click(b->step_add);
+    };
+    add(3, "Recover one");  // Recover
+    add(0, "Detect one");   // Detect goes before it
+    add(3, "Recover two");
+    QCOMPARE(step_list(), (QStringList{QStringLiteral("Detect: Detect one"), QStringLiteral("Recover: Recover one"),
+                                       QStringLiteral("Recover: Recover two")}));
+    // A step moves only among its own phase's steps.
+    b->steps->setCurrentRow(0);
+    QVERIFY(!b->step_down->isEnabled());
+    QVERIFY(!b->step_up->isEnabled());
+    b->steps->setCurrentRow(1);
+    QVERIFY(b->step_down->isEnabled());
+    QVERIFY(!b->step_up->isEnabled());
+    // Picking a step puts it into the editor; Change writes it back, to another phase too.
+    b->steps->setCurrentRow(2);
+    QCOMPARE(b->step_text->text(), QStringLiteral("Recover two"));
+    QCOMPARE(b->step_phase->currentText(), QStringLiteral("Recover"));
+    b->step_text->setText(QStringLiteral("Now a review step"));
+    b->step_phase->setCurrentIndex(4);
+    click(b->step_change);
+    QCOMPARE(step_list(), (QStringList{QStringLiteral("Detect: Detect one"), QStringLiteral("Recover: Recover one"),
+                                       QStringLiteral("Review: Now a review step")}));
+    const plan::Details d = b->details();
+    QCOMPARE(d.own_steps.size(), std::size_t{3});
+    QCOMPARE(d.own_steps[2], (plan::OwnStep{"Review", "Now a review step"}));
+    // An empty step is not added.
+    b->step_text->clear();
+    click(b->step_add);
+    QCOMPARE(b->steps->count(), 3);
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+  }
+
+  void review_date_defaults_to_a_year_ahead_and_is_printed() {
+    // SOURCE_DATE_EPOCH puts today at 2024-06-30.
+    QCOMPARE(qs(store::today()), QStringLiteral("2024-06-30"));
+    QCOMPARE(b->review->date(), QDate(2025, 6, 30));
+    QCOMPARE(b->review->accessibleName(), QStringLiteral("Review the plan by"));
+    click(build_btn());
+    QCOMPARE(b->plan->review_by, std::string("2025-06-30"));
+    QVERIFY(b->out->toPlainText().contains(QStringLiteral("Next review due: 2025-06-30")));
+    b->review->setFocus();
+    b->review->setDate(QDate(2026, 1, 15));
+    click(build_btn());
+    QVERIFY(b->out->toPlainText().contains(QStringLiteral("Next review due: 2026-01-15")));
+  }
+
+  // ---- Details files -------------------------------------------------------------------------
+
+  void the_form_is_restored_at_the_next_start() {
+    QTest::keyClicks(b->org, "Kept Ltd");
+    QTest::keyClicks(b->deputy_field("legal"), "Counsel Two");
+    b->step_text->setText(QStringLiteral("The backup disk is in the safe"));
+    b->step_phase->setCurrentIndex(3);
+    click(b->step_add);
+    QTest::mouseClick(radio("ddos"), Qt::LeftButton);
+    b->paper->setCurrentIndex(b->paper->findData(QStringLiteral("letter")));
+    b->review->setDate(QDate(2025, 2, 1));
+    const plan::Details typed = b->details();
+    click(build_btn());  // a build remembers the form
+    QVERIFY(QFile::exists(remembered()));
+    restart();
+    QCOMPARE(b->details(), typed);
+    QCOMPARE(b->org->text(), QStringLiteral("Kept Ltd"));
+    QVERIFY(radio("ddos")->isChecked());
+    QCOMPARE(status(), QStringLiteral("Restored the form from last time."));
+    QVERIFY(!b->plan);
+    QVERIFY(buttons_enabled(false));
+  }
+
+  void closing_the_window_remembers_the_form() {
+    QTest::keyClicks(b->org, "Closed Ltd");
+    QVERIFY(b->app.root->close());
+    QVERIFY(read_all(remembered()).contains("\"org\": \"Closed Ltd\""));
+    restart();
+    QCOMPARE(b->org->text(), QStringLiteral("Closed Ltd"));
+  }
+
+  void a_restored_plan_past_its_review_date_is_warned_about() {
+    b.reset();  // a window that closes remembers its own form
+    write(remembered(), details_file(QStringLiteral("Old Ltd"), QStringLiteral("2024-01-31")));
+    restart();
+    QCOMPARE(b->org->text(), QStringLiteral("Old Ltd"));
+    QCOMPARE(b->review->date(), QDate(2024, 1, 31));
+    QVERIFY2(status().startsWith(QStringLiteral("Restored the form from last time.")), qPrintable(status()));
+    QVERIFY2(status().contains(QStringLiteral("due for review on 2024-01-31")), qPrintable(status()));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+  }
+
+  void a_broken_remembered_file_is_renamed_aside_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not JSON") << QByteArray("{\"format\": \"calmstead-details\", ") << QString();
+    QTest::newRow("not a details file") << QByteArray(R"({"org": "Someone"})") << QStringLiteral("not a Calmstead");
+    QTest::newRow("a newer version")
+        << QByteArray(R"({"format": "calmstead-details", "version": 99, "org": "Later"})") << QStringLiteral("version");
+    QTest::newRow("an unknown kind") << details_file(QStringLiteral("X"), QStringLiteral("2025-01-01"))
+                                            .replace("\"bec\"", "\"phish\"")
+                                     << QStringLiteral("phish");
+  }
+  void a_broken_remembered_file_is_renamed_aside() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    b.reset();
+    write(remembered(), bytes);
+    restart();
+    // The form starts empty and the status line says why and where the file went.
+    QVERIFY(b->org->text().isEmpty());
+    QVERIFY(b->steps->count() == 0);
+    QVERIFY2(status().startsWith(QStringLiteral("The remembered form could not be read (")), qPrintable(status()));
+    QVERIFY2(status().contains(reason), qPrintable(status()));
+    QVERIFY(status().endsWith(QStringLiteral("The form starts empty.")));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+    const QStringList aside = QDir(QFileInfo(remembered()).path())
+                                  .entryList({QStringLiteral("details.json.broken-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    const QString moved = QFileInfo(remembered()).dir().filePath(aside.front());
+    QVERIFY(status().contains(moved));
+    QCOMPARE(read_all(moved), bytes);
+    QVERIFY(!QFile::exists(remembered()));
+    // The next build remembers the new form; the set-aside copy stays as it was.
+    QTest::keyClicks(b->org, "Fresh Ltd");
+    click(build_btn());
+    QVERIFY(read_all(remembered()).contains("Fresh Ltd"));
+    QCOMPARE(read_all(moved), bytes);
+  }
+
+  void open_fills_the_form_and_names_the_file() {
+    const QString path = dir.filePath(QStringLiteral("acme.calmstead"));
+    write(path, details_file(QStringLiteral("Acme Ltd"), QStringLiteral("2030-05-01")));
+    QStringList asked;
+    answer(path, &asked);
+    QTest::keyClick(b->app.root, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.front().endsWith(QStringLiteral("|Details")));
+    QCOMPARE(b->org->text(), QStringLiteral("Acme Ltd"));
+    QVERIFY(radio("bec")->isChecked());
+    QCOMPARE(field("contact")->text(), QStringLiteral("Jana Novak"));
+    QCOMPARE(b->deputy_field("contact")->text(), QStringLiteral("Piotr Nowak"));
+    QCOMPARE(field("bank")->text(), QStringLiteral("0800 123"));
+    QCOMPARE(b->paper->currentData().toString(), QStringLiteral("letter"));
+    QCOMPARE(b->review->date(), QDate(2030, 5, 1));
+    QCOMPARE(step_list(), (QStringList{QStringLiteral("Contain: Ring Acme IT on 0161 496 0000"),
+                                       QStringLiteral("Recover: The backup disk is in the safe")}));
+    QCOMPARE(status(), QStringLiteral("Opened %1.").arg(path));
+    QCOMPARE(b->file_label->text(), QStringLiteral("acme.calmstead"));
+    QVERIFY(b->app.root->windowTitle().contains(QStringLiteral("acme.calmstead")));
+    click(build_btn());
+    QCOMPARE(steps_of("Recover").back(), std::string("The backup disk is in the safe"));
+  }
+
+  void an_opened_plan_past_its_review_date_is_warned_about() {
+    const QString path = dir.filePath(QStringLiteral("old.calmstead"));
+    write(path, details_file(QStringLiteral("Old Ltd"), QStringLiteral("2023-12-01")));
+    answer(path);
+    click(b->open_btn);
+    QVERIFY2(status().startsWith(QStringLiteral("Opened %1.").arg(path)), qPrintable(status()));
+    QVERIFY(status().contains(QStringLiteral("due for review on 2023-12-01")));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+  }
+
+  void a_file_that_cannot_be_opened_changes_nothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not JSON") << QByteArray("not json at all") << QString();
+    QTest::newRow("not a details file") << QByteArray("[1, 2]") << QStringLiteral("not a Calmstead");
+    QTest::newRow("an own step in an unknown phase")
+        << details_file(QStringLiteral("X"), QStringLiteral("2030-01-01")).replace("\"Recover\"", "\"Panic\"")
+        << QStringLiteral("Panic");
+    QTest::newRow("missing") << QByteArray() << QString();
+  }
+  void a_file_that_cannot_be_opened_changes_nothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = dir.filePath(QStringLiteral("bad.calmstead"));
+    if (!bytes.isEmpty()) write(path, bytes);
+    QTest::keyClicks(b->org, "Typed Ltd");
+    const plan::Details before = b->details();
+    answer(path);
+    QTest::keyClick(b->app.root, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY2(status().startsWith(QStringLiteral("Could not open: ") + path), qPrintable(status()));
+    QVERIFY2(status().contains(reason), qPrintable(status()));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::BAD));
+    QCOMPARE(b->details(), before);
+    QVERIFY(b->file.isEmpty());
+    QCOMPARE(b->app.root->windowTitle(), QStringLiteral("Olvane Calmstead"));
+  }
+
+  void save_writes_a_details_file_that_python_reads() {
+    QTest::keyClicks(b->org, "Saved \"Quoted\" Ltd");
+    QTest::keyClicks(field("phone"), "+44 161 496 0000");
+    QTest::keyClicks(b->deputy_field("phone"), "Second phone");
+    b->step_text->setText(QStringLiteral("Own step"));
+    click(b->step_add);
+    const QString path = dir.filePath(QStringLiteral("saved.calmstead"));
+    QStringList asked;
+    answer(path, &asked);
+    QTest::keyClick(b->app.root, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, QStringList{QStringLiteral("incident-response-details.calmstead|Details")});
+    QCOMPARE(status(), QStringLiteral("Saved ") + path);
+    QCOMPARE(b->file, path);
+    QCOMPARE(b->file_label->text(), QStringLiteral("saved.calmstead"));
+    // Read by something we did not write.
+    QProcess py;
+    py.start(QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import json,sys; d=json.load(open(sys.argv[1])); print(d['format'], d['org'], "
+                             "d['contacts']['phone']['value'], d['contacts']['phone']['deputy'], "
+                             "d['own_steps'][0]['phase'], d['own_steps'][0]['text'], d['review_by'], sep='|')"),
+              path});
+    QVERIFY(py.waitForFinished(30000));
+    QCOMPARE(py.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+             QStringLiteral("calmstead-details|Saved \"Quoted\" Ltd|+44 161 496 0000|Second phone|Detect|Own step|"
+                            "2025-06-30"));
+    // Saving again proposes the same file; opening it gives the same form back.
+    answer(path, &asked);
+    click(b->save_btn);
+    QCOMPARE(asked.back(), path + QStringLiteral("|Details"));
+    const plan::Details typed = b->details();
+    restart();
+    b->org->setText(QStringLiteral("Something else"));
+    QVERIFY(b->open_details(path));
+    QCOMPARE(b->details(), typed);
+  }
+
+  void the_open_dialog_offers_details_files() {
+    const QString path = dir.filePath(QStringLiteral("dialog.calmstead"));
+    write(path, details_file(QStringLiteral("Dialog Ltd"), QStringLiteral("2031-01-01")));
+    b->ask_file = [this](const FileQuestion& q) {
+      // The real dialog, answered as a person would: type the name and press Enter.
+      QTimer::singleShot(0, [this, path = dir.filePath(QStringLiteral("dialog.calmstead"))] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        QCOMPARE(dialog->objectName(), QStringLiteral("open_dialog"));
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Calmstead details (*.calmstead)"),
+                                                     QStringLiteral("All files (*)")}));
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+      return Builder::ask_with_dialog(q);
+    };
+    click(b->open_btn);
+    QCOMPARE(b->org->text(), QStringLiteral("Dialog Ltd"));
+  }
+
+  void a_file_named_on_the_command_line_is_opened() {
+    const QString path = dir.filePath(QStringLiteral("start.calmstead"));
+    write(path, details_file(QStringLiteral("Command Line Ltd"), QStringLiteral("2031-01-01")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CALMSTEAD_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CALMSTEAD_EXE), {path});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    // It closed itself after its first frame, and closing remembered the form it had opened.
+    QVERIFY2(read_all(remembered()).contains("Command Line Ltd"), read_all(remembered()).constData());
   }
 
   void report_lays_out_the_current_plan() {

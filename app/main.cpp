@@ -1,4 +1,5 @@
 // The window program: one Builder, then the event loop until the window is closed.
+// Usage: calmstead [FILE], FILE a details file to start with.
 #include "builder.h"
 #include "first_paint.h"
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("calmstead"));
 
   Builder builder;
+  // `calmstead FILE` starts with that details file, as the desktop does for a file it opens.
+  const QStringList args = QApplication::arguments();
+  if (args.size() > 1) builder.open_details(args.at(1));
   CloseAfterFirstPaint::install_if_asked(builder.app.root);
   builder.app.run();
   return 0;

@@ -2,7 +2,12 @@
 
 #include "plan/plan.h"
 
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +36,12 @@ std::unique_ptr<QWidget> make_bare_window() {
   auto* column = new QWidget;
   column->setFixedWidth(340);
   auto* column_v = new QVBoxLayout(column);
+  auto* files = new QWidget;
+  auto* files_row = new QHBoxLayout(files);
+  files_row->addWidget(new QPushButton(QStringLiteral("Open")));
+  files_row->addWidget(new QPushButton(QStringLiteral("Save")));
+  files_row->addWidget(new QLabel(QStringLiteral("Details not saved to a file")));
+  column_v->addWidget(files);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   auto* form = new QWidget;
@@ -47,8 +58,46 @@ std::unique_ptr<QWidget> make_bare_window() {
   for (int i = 0; i < 7; ++i) kinds_v->addWidget(new QRadioButton(QStringLiteral("Incident type %1").arg(i)));
   form_v->addWidget(kinds);
   form_v->addWidget(new QLabel(QStringLiteral("Who to call")));
-  for (const plan::ContactRow& row : plan::CONTACTS)
-    field(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())));
+  // Each contact with its deputy beside it.
+  for (const plan::ContactRow& row : plan::CONTACTS) {
+    auto* line = new QWidget;
+    auto* line_row = new QHBoxLayout(line);
+    for (const QString& caption :
+         {QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())), QStringLiteral("Deputy")}) {
+      auto* cell = new QWidget;
+      auto* cell_v = new QVBoxLayout(cell);
+      cell_v->addWidget(new QLabel(caption));
+      cell_v->addWidget(new QLineEdit);
+      line_row->addWidget(cell);
+    }
+    form_v->addWidget(line);
+  }
+  // Own steps: a hint, the editor, the list and its buttons.
+  form_v->addWidget(new QLabel(QStringLiteral("Your own steps")));
+  form_v->addWidget(new QLabel(QStringLiteral("What only you know.")));
+  field(QStringLiteral("Step"));
+  auto* editor = new QWidget;
+  auto* editor_row = new QHBoxLayout(editor);
+  auto* phase = new QComboBox;
+  for (const plan::Phase& p : plan::CORE) phase->addItem(QString::fromUtf8(p.phase.data(), static_cast<qsizetype>(p.phase.size())));
+  editor_row->addWidget(phase);
+  editor_row->addWidget(new QPushButton(QStringLiteral("Add step")));
+  form_v->addWidget(editor);
+  form_v->addWidget(new QListWidget);
+  auto* tools = new QWidget;
+  auto* tools_row = new QHBoxLayout(tools);
+  for (const char* b : {"Change", "Remove", "Up", "Down"}) tools_row->addWidget(new QPushButton(QLatin1String(b)));
+  form_v->addWidget(tools);
+  // Review date and paper.
+  auto* review = new QWidget;
+  auto* review_grid = new QGridLayout(review);
+  review_grid->addWidget(new QLabel(QStringLiteral("Review the plan by")), 0, 0);
+  review_grid->addWidget(new QDateEdit(QDate(2025, 6, 30)), 0, 1);
+  review_grid->addWidget(new QLabel(QStringLiteral("Paper")), 1, 0);
+  auto* paper = new QComboBox;
+  paper->addItems({QStringLiteral("A4"), QStringLiteral("US Letter")});
+  review_grid->addWidget(paper, 1, 1);
+  form_v->addWidget(review);
   auto* build_row = new QWidget;
   (new QHBoxLayout(build_row))->addWidget(new QPushButton(QStringLiteral("Build the plan")));
   form_v->addWidget(build_row);
