@@ -3,6 +3,7 @@
 
 #include "plan/plan.h"
 #include "store/store.h"
+#include "support/test_support.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -426,8 +428,8 @@ class BuilderTest : public QObject {
     QTest::newRow("pdf, missing folder") << QStringLiteral("missing/plan.pdf") << true;
     QTest::newRow("text, directory in its place") << QStringLiteral("adir") << false;
     QTest::newRow("pdf, directory in its place") << QStringLiteral("adir") << true;
-    QTest::newRow("text, temporary file blocked") << QStringLiteral("kept.txt") << false;
-    QTest::newRow("pdf, temporary file blocked") << QStringLiteral("kept.pdf") << true;
+    QTest::newRow("text, write cut short") << QStringLiteral("kept.txt") << false;
+    QTest::newRow("pdf, write cut short") << QStringLiteral("kept.pdf") << true;
   }
   void failed_saves_report_the_reason_and_keep_the_old_file() {
     QFETCH(QString, target);
@@ -439,12 +441,14 @@ class BuilderTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write("precious");
       f.close();
-      dir.mkpath(target + QStringLiteral(".tmp"));
     }
     const QByteArray before = read_all(path);
     click(build_btn());
     answer(path);
+    std::optional<testsupport::FileSizeLimit> limit;  // the save fails after its temporary file was made
+    if (target.startsWith(QStringLiteral("kept"))) limit.emplace(1024);
     click(pdf ? b->pdf_btn : b->txt_btn);
+    limit.reset();
     QVERIFY2(status().startsWith(QStringLiteral("Could not save: ")), qPrintable(status()));
     QVERIFY(status().size() > 16);
     QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::BAD));

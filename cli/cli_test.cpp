@@ -261,11 +261,13 @@ TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
   const fs::path cases[] = {
       dir_ / "folder",                // a directory where the file should go
       dir_ / "missing" / "plan.txt",  // a folder that does not exist
-      kept,                           // its temporary file is blocked by a directory
+      kept,                           // the write stops at a file size limit (the old temporary name is no obstacle)
       dir_ / "regular" / "plan.txt",  // a path under a regular file
   };
   for (const auto& target : cases) {
     SCOPED_TRACE(target.string());
+    std::optional<testsupport::FileSizeLimit> limit;
+    if (target == kept) limit.emplace(1024);  // the plan is larger; the messages captured are not
     const Outcome r = run({"--org", "Example Ltd", "--text", target.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -275,6 +277,8 @@ TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
   EXPECT_EQ(read_file(kept), old_bytes);
   EXPECT_TRUE(fs::is_directory(dir_ / "kept.txt.tmp"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".tmp") && !e.is_directory()) << "left behind: " << e.path();
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 
   const Outcome empty = run({"--text", ""});
@@ -358,8 +362,10 @@ TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
 TEST_F(CliProcess, FailedPdfSaveKeepsTheOldFile) {
   const fs::path kept = dir_ / "kept.pdf";
   write_bytes(kept, "old pdf");
-  fs::create_directory(dir_ / "kept.pdf.tmp");
+  fs::create_directory(dir_ / "kept.pdf.tmp");  // the old temporary name blocks nothing now
   for (const fs::path& target : {kept, dir_ / "missing" / "plan.pdf"}) {
+    std::optional<testsupport::FileSizeLimit> limit;
+    if (target == kept) limit.emplace(1024);
     const Outcome r = run({"--pdf", target.string()});
     EXPECT_EQ(r.status, 1) << target;
     EXPECT_EQ(r.err.rfind("Could not save: ", 0), 0u) << r.err;

@@ -1,13 +1,22 @@
 #include "store/store.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace store {
@@ -15,40 +24,70 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// File names longer than this are refused by Linux file systems.
+constexpr std::size_t NAME_MAX_BYTES = 255;
+constexpr int LINK_HOPS = 40;
+constexpr int NAME_TRIES = 16;
+
 [[noreturn]] void fail(const std::string& what, int err) {
   throw std::runtime_error(what + ": " + std::strerror(err));
 }
 
-// Follows symbolic links (also dangling ones) to the path whose file is to be replaced.
-fs::path resolve_links(fs::path p) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) return p;
-    p = next.is_absolute() ? next : p.parent_path() / next;
+// The descriptor a path names when it is one of this process's own open files:
+// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N. Writing there must use the open file
+// (with its offset and append mode) rather than open the file anew or replace it.
+std::optional<int> own_descriptor(const fs::path& p) {
+  const std::string s = p.lexically_normal().string();
+  if (s == "/dev/stdout") return 1;
+  if (s == "/dev/stderr") return 2;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!s.starts_with(prefix)) continue;
+    const char* begin = s.data() + prefix.size();
+    const char* end = s.data() + s.size();
+    int fd = -1;
+    const auto [ptr, ec] = std::from_chars(begin, end, fd);
+    if (ec == std::errc() && ptr == end && begin != end && fd >= 0) return fd;
   }
-  fail(p.string(), ELOOP);
+  return std::nullopt;
 }
 
-// Closes the descriptor and removes the temporary file unless the write got all the way through.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!done_) ::unlink(path_.c_str());
-  }
-  int fd_ = -1;
-  bool done_ = false;
-  const std::string path_;
+// The kernel's protected_symlinks rule: a link in a sticky, world-writable folder is followed
+// only by its owner, or when it belongs to the folder's owner. Someone else's link there can
+// point anywhere the victim may write.
+void refuse_foreign_link(const std::string& shown, const fs::path& link) {
+  struct stat ls{}, ds{};
+  const fs::path dir = link.has_parent_path() ? link.parent_path() : fs::path(".");
+  if (::lstat(link.c_str(), &ls) != 0 || ::stat(dir.c_str(), &ds) != 0) return;
+  const bool shared = (ds.st_mode & S_ISVTX) != 0 && (ds.st_mode & S_IWOTH) != 0;
+  if (shared && ls.st_uid != ::geteuid() && ls.st_uid != ds.st_uid)
+    throw std::runtime_error(shown + ": refusing to follow the symbolic link " + link.string() +
+                             ": it is in a shared sticky folder and belongs to neither you nor the folder's owner");
+}
+
+// Where the bytes go after following symbolic links (dangling ones too): a path, or one of this
+// process's descriptors.
+struct Destination {
+  fs::path path;
+  std::optional<int> fd;
 };
+
+Destination resolve(const std::string& shown) {
+  fs::path p = shown;
+  for (int hops = 0; hops < LINK_HOPS; ++hops) {
+    if (const std::optional<int> fd = own_descriptor(p)) return {p, fd};
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return {p, std::nullopt};
+    refuse_foreign_link(shown, p);
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) return {p, std::nullopt};
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  fail(shown, ELOOP);
+}
 
 void write_all(int fd, std::string_view bytes, const std::string& shown) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(shown, errno);
@@ -57,41 +96,184 @@ void write_all(int fd, std::string_view bytes, const std::string& shown) {
   }
 }
 
+// Closes a descriptor at the end of the scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the result (a late write error surfaces here on some file systems).
+  int close() {
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r;
+  }
+
+ private:
+  int fd_;
+};
+
+// Devices, FIFOs and sockets get the bytes in one stream, as a shell redirection would write them.
+// A socket is written to over a stream connection; SIGPIPE is not raised for a peer that left.
+void write_in_place(const std::string& shown, const fs::path& target, mode_t type, std::string_view bytes) {
+  if (type != S_IFSOCK) {
+    Fd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) fail(shown, errno);
+    write_all(fd.get(), bytes, shown);
+    if (fd.close() != 0) fail(shown, errno);
+    return;
+  }
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string where = target.string();
+  if (where.size() >= sizeof addr.sun_path) fail(shown, ENAMETOOLONG);
+  std::memcpy(addr.sun_path, where.c_str(), where.size() + 1);
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) fail(shown, errno);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) fail(shown, errno);
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(shown, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (fd.close() != 0) fail(shown, errno);
+}
+
+std::string random_part() {
+  std::array<unsigned char, 8> raw{};
+  if (::getrandom(raw.data(), raw.size(), GRND_NONBLOCK) != static_cast<ssize_t>(raw.size())) {
+    // No entropy yet (early boot): the exclusive create still keeps names apart.
+    static std::atomic<unsigned> counter{0};
+    const auto t = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long mix = t ^ (static_cast<unsigned long long>(::getpid()) << 32) ^ counter++;
+    std::memcpy(raw.data(), &mix, raw.size());
+  }
+  static constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuv";
+  std::string out;
+  unsigned long long v = 0;
+  std::memcpy(&v, raw.data(), raw.size());
+  for (int i = 0; i < 12; ++i, v >>= 5) out += DIGITS[v & 31];
+  return out;
+}
+
+// "." + name + "." + random + ".tmp", with the name shortened when the whole would be too long.
+std::string temporary_name(const std::string& name) {
+  const std::string random = random_part();
+  const std::size_t room = NAME_MAX_BYTES - random.size() - std::strlen("..") - std::strlen(".tmp");
+  return "." + name.substr(0, room) + "." + random + ".tmp";
+}
+
+// The bits a new file gets: 0666 less the process's umask (read without changing it).
+mode_t new_file_mode() {
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned m = 0;
+      if (std::sscanf(line, "Umask: %o", &m) == 1) {
+        mask = static_cast<mode_t>(m);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
+}
+
+// The temporary file of one save: created exclusively in the target's folder, removed at the
+// end of the scope unless renamed, and then only while it is still the file this save made.
+class TempFile {
+ public:
+  TempFile(int dir, const std::string& target_name, const std::string& shown) : dir_(dir) {
+    for (int tries = 0; tries < NAME_TRIES; ++tries) {
+      name_ = temporary_name(target_name);
+      fd_ = ::openat(dir_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd_ >= 0 || errno != EEXIST) break;
+    }
+    if (fd_ < 0) fail(shown, errno);
+    if (::fstat(fd_, &made_) != 0) {
+      const int err = errno;
+      discard();
+      fail(shown, err);
+    }
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { discard(); }
+
+  int fd() const { return fd_; }
+  const std::string& name() const { return name_; }
+  int close() {
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r;
+  }
+  void renamed() { renamed_ = true; }
+
+ private:
+  void discard() {
+    if (!renamed_) {
+      struct stat now{};
+      if (::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made_.st_dev &&
+          now.st_ino == made_.st_ino)
+        ::unlinkat(dir_, name_.c_str(), 0);
+      renamed_ = true;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  int dir_;
+  int fd_ = -1;
+  std::string name_;
+  struct stat made_{};
+  bool renamed_ = false;
+};
+
 }  // namespace
 
 std::string write_atomic(const std::string& path, std::string_view bytes) {
   if (path.empty()) fail("(no file name)", ENOENT);
-  const fs::path target = resolve_links(path);
-  const std::string target_s = target.string();
+  const Destination dest = resolve(path);
+  if (dest.fd) {
+    write_all(*dest.fd, bytes, path);
+    return path;
+  }
+  const fs::path& target = dest.path;
 
   struct stat old{};
-  const bool exists = ::stat(target_s.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) fail(path, EISDIR);
-
-  TempFile tmp(target_s + ".tmp");
-  tmp.fd_ = ::open(tmp.path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (tmp.fd_ < 0) {
-    const int err = errno;
-    tmp.done_ = true;  // nothing of ours to remove
-    // The folder is fine but something is in the temporary file's way: say so, not "the target is a directory".
-    if (err == EISDIR || err == EEXIST) fail(path + ": cannot create the temporary file " + tmp.path_, err);
-    fail(path, err);
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) fail(path, EISDIR);
+    if (S_ISBLK(old.st_mode)) throw std::runtime_error(path + ": is a block device; a plan is not written onto a disk");
+    if (!S_ISREG(old.st_mode)) {
+      write_in_place(path, target, old.st_mode & S_IFMT, bytes);
+      return path;
+    }
   }
-  if (exists && ::fchmod(tmp.fd_, old.st_mode & 07777) != 0) fail(path, errno);
-  write_all(tmp.fd_, bytes, path);
-  if (::fsync(tmp.fd_) != 0) fail(path, errno);
-  const int fd = tmp.fd_;
-  tmp.fd_ = -1;
-  if (::close(fd) != 0) fail(path, errno);
-  if (::rename(tmp.path_.c_str(), target_s.c_str()) != 0) fail(path, errno);
-  tmp.done_ = true;
 
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") fail(path, EISDIR);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) fail(path, errno);
+
+  TempFile tmp(dir.get(), name, path);
+  if (::fchmod(tmp.fd(), exists ? old.st_mode & 07777 : new_file_mode()) != 0) fail(path, errno);
+  write_all(tmp.fd(), bytes, path);
+  if (::fsync(tmp.fd()) != 0) fail(path, errno);
+  if (tmp.close() != 0) fail(path, errno);
+  if (::renameat(dir.get(), tmp.name().c_str(), dir.get(), name.c_str()) != 0) fail(path, errno);
+  tmp.renamed();
   // Make the rename itself durable; a failure here cannot undo the save, so it is not reported.
-  const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  ::fsync(dir.get());
   return path;
 }
 

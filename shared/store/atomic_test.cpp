@@ -4,10 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -84,18 +102,265 @@ TEST_F(AtomicWrite, FailuresThrowAReadableReasonAndLeaveNothingBehind) {
   EXPECT_TRUE(fs::is_empty(dir_ / "adir"));
 }
 
-TEST_F(AtomicWrite, AnExistingFileIsIntactWhenTheTemporaryFileCannotBeMade) {
+TEST_F(AtomicWrite, AFailedWriteLeavesTheOldFileAndRemovesItsTemporaryFile) {
   const fs::path path = dir_ / "plan.txt";
   std::ofstream(path) << "precious";
-  fs::create_directories(dir_ / "plan.txt.tmp");  // blocks the temporary file
   try {
-    store::write_atomic(path.string(), "new");
+    const testsupport::FileSizeLimit limit(64);
+    store::write_atomic(path.string(), std::string(4096, 'n'));
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("temporary file"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(path.string() + ": File too large"), std::string::npos) << e.what();
   }
   EXPECT_EQ(read_file(path), "precious");
-  EXPECT_TRUE(fs::is_directory(dir_ / "plan.txt.tmp"));
+  EXPECT_TRUE(only_files_are({"plan.txt"}));
+}
+
+// Whatever waits at the old shared temporary name, or a stale temporary file of a save that died,
+// is neither written through nor removed.
+TEST_F(AtomicWrite, NothingPlantedBesideTheTargetIsWrittenOrRemoved) {
+  std::ofstream(dir_ / "victim") << "victim";
+  std::ofstream(dir_ / "victim2") << "victim2";
+  std::ofstream(dir_ / ".plan4.txt.0123456789ab.tmp") << "stale";
+  fs::create_hard_link(dir_ / "victim", dir_ / "plan1.txt.tmp");
+  fs::create_symlink("victim2", dir_ / "plan2.txt.tmp");
+  fs::create_directory(dir_ / "plan3.txt.tmp");
+  fs::create_symlink("victim2", dir_ / ".plan5.txt.tmp");
+  for (const char* target : {"plan1.txt", "plan2.txt", "plan3.txt", "plan4.txt", "plan5.txt"}) {
+    SCOPED_TRACE(target);
+    std::ofstream(dir_ / target) << "old";
+    store::write_atomic((dir_ / target).string(), std::string("new ") + target);
+    EXPECT_EQ(read_file(dir_ / target), std::string("new ") + target);
+  }
+  EXPECT_EQ(read_file(dir_ / "victim"), "victim");
+  EXPECT_EQ(fs::hard_link_count(dir_ / "victim"), 2u);
+  EXPECT_EQ(read_file(dir_ / "victim2"), "victim2");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "plan2.txt.tmp"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "plan3.txt.tmp"));
+  EXPECT_EQ(read_file(dir_ / ".plan4.txt.0123456789ab.tmp"), "stale");
+  EXPECT_TRUE(only_files_are({"victim", "victim2", ".plan4.txt.0123456789ab.tmp", "plan1.txt.tmp", "plan2.txt.tmp",
+                              "plan3.txt.tmp", ".plan5.txt.tmp", "plan1.txt", "plan2.txt", "plan3.txt", "plan4.txt",
+                              "plan5.txt"}));
+}
+
+TEST_F(AtomicWrite, ANewFileGetsTheUmaskModeAndALongNameStillSaves) {
+  const mode_t old_mask = ::umask(027);
+  const fs::path path = dir_ / (std::string(250, 'n') + ".txt");  // 254 bytes: the temporary name is cut
+  store::write_atomic(path.string(), "x");
+  ::umask(old_mask);
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(read_file(path), "x");
+  EXPECT_TRUE(only_files_are({path.filename().string()}));
+}
+
+// The writers of one round start together; every save must succeed and the target must then be
+// exactly one writer's document, never one document followed by the tail of another.
+TEST_F(AtomicWrite, ConcurrentSavesNeverGlueDocumentsTogether) {
+  constexpr int WRITERS = 50;
+  constexpr int ROUNDS = 100;
+  const fs::path path = dir_ / "plan.txt";
+  std::vector<std::string> docs;
+  for (int w = 0; w < WRITERS; ++w)  // lengths differ, so that a glued file cannot look whole
+    docs.push_back("writer " + std::to_string(w) + "\n" + std::string(200 + 97 * ((w * 7) % WRITERS), 'a' + w % 26) + "\nend\n");
+  std::set<std::string> names_seen;
+  int failures = 0, glued = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < WRITERS; ++w)
+      threads.emplace_back([&, w] {
+        ++ready;
+        while (!go) std::this_thread::yield();
+        try {
+          store::write_atomic(path.string(), docs[static_cast<std::size_t>(w)]);
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      });
+    while (ready < WRITERS) std::this_thread::yield();
+    go = true;
+    // Meanwhile the folder is listed: every other name in it must be one save's own temporary file.
+    for (int look = 0; look < 20; ++look)
+      for (const auto& e : fs::directory_iterator(dir_)) names_seen.insert(e.path().filename().string());
+    for (std::thread& t : threads) t.join();
+    failures += failed;
+    const std::string got = read_file(path);
+    if (std::find(docs.begin(), docs.end(), got) == docs.end()) ++glued;
+    EXPECT_TRUE(only_files_are({"plan.txt"})) << "round " << round;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(glued, 0);
+  const std::regex temporary(R"(\.plan\.txt\.[0-9a-v]{12}\.tmp)");
+  for (const std::string& name : names_seen)
+    EXPECT_TRUE(name == "plan.txt" || std::regex_match(name, temporary)) << name;
+  std::cout << "[          ] " << ROUNDS << " rounds of " << WRITERS << " writers: " << ROUNDS * WRITERS - failures
+            << " saves succeeded, " << failures << " failed, " << glued << " glued targets, " << names_seen.size() - 1
+            << " temporary names seen\n";
+}
+
+// Reads from `fd` until the writer has come and gone; gives up after ten quiet seconds, so a
+// writer that never comes fails the test instead of hanging it.
+std::string drain(int fd) {
+  std::string got;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 10000) <= 0) break;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EAGAIN) continue;
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST_F(AtomicWrite, FifosAndSocketsAreWrittenInPlace) {
+  const std::string bytes = "plan through a pipe\n" + std::string(200000, 'p');  // more than a pipe holds
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader_fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the reader is there first
+  ASSERT_GE(reader_fd, 0);
+  std::string got;
+  std::thread reader([&] { got = drain(reader_fd); });
+  store::write_atomic(fifo.string(), bytes);
+  reader.join();
+  ::close(reader_fd);
+  EXPECT_EQ(got, bytes);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+  const fs::path sock = dir_ / "sock";
+  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(server, 1), 0);
+  std::string received;
+  std::thread listener([&] {
+    pollfd p{server, POLLIN, 0};
+    if (::poll(&p, 1, 10000) <= 0) return;
+    const int peer = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    received = drain(peer);
+    ::close(peer);
+  });
+  store::write_atomic(sock.string(), bytes);
+  listener.join();
+  ::close(server);
+  EXPECT_EQ(received, bytes);
+  EXPECT_EQ(fs::symlink_status(sock).type(), fs::file_type::socket);
+  EXPECT_TRUE(only_files_are({"fifo", "sock"}));
+}
+
+TEST_F(AtomicWrite, ThisProcesssOpenFilesAreWrittenThroughTheirDescriptor) {
+  // An appending log behind /dev/fd/N keeps what it held, as with ">>".
+  const fs::path log = dir_ / "log";
+  std::ofstream(log) << "earlier\n";
+  const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct stat before{}, after{};
+  ::stat(log.c_str(), &before);
+  for (const std::string& name : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)})
+    store::write_atomic(name, name + "\n");
+  ::close(fd);
+  ::stat(log.c_str(), &after);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(read_file(log), "earlier\n/dev/fd/" + std::to_string(fd) + "\n/proc/self/fd/" + std::to_string(fd) + "\n");
+
+  // A link to a pipe's end, as a script might make, reaches the pipe.
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(pipe_fds[1]), dir_ / "out");
+  store::write_atomic((dir_ / "out").string(), "through the pipe");
+  ::close(pipe_fds[1]);
+  char buf[64] = {};
+  EXPECT_EQ(::read(pipe_fds[0], buf, sizeof buf), 16);
+  ::close(pipe_fds[0]);
+  EXPECT_STREQ(buf, "through the pipe");
+  EXPECT_TRUE(only_files_are({"log", "out"}));
+}
+
+// Device nodes of our own in the scratch folder (making them needs root), never the machine's.
+TEST_F(AtomicWrite, DeviceNodesAreWrittenInPlaceOrRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
+  const struct {
+    const char* name;
+    mode_t type;
+    dev_t device;
+    std::string reason;  // empty: the save succeeds
+  } cases[] = {
+      {"null", S_IFCHR, makedev(1, 3), ""},
+      {"full", S_IFCHR, makedev(1, 7), "No space left on device"},
+      {"disk", S_IFBLK, makedev(7, 250), "block device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path node = dir_ / c.name;
+    ASSERT_EQ(::mknod(node.c_str(), c.type | 0666, c.device), 0) << std::strerror(errno);
+    try {
+      store::write_atomic(node.string(), "plan");
+      EXPECT_EQ(c.reason, "");
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(c.reason, "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(node.string() + ": "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    EXPECT_EQ(st.st_rdev, c.device);
+  }
+  EXPECT_TRUE(only_files_are({"null", "full", "disk"}));
+}
+
+// The kernel's protected_symlinks rule, whatever the machine's setting: in a shared sticky folder
+// only the caller's own links and the folder owner's are followed.
+TEST_F(AtomicWrite, ForeignLinksInASharedStickyFolderAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links owned by another user need root";
+  constexpr uid_t OTHER = 4242;
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::ofstream(dir_ / "real.txt") << "old";
+  const struct {
+    const char* name;
+    uid_t link_owner;
+    uid_t folder_owner;
+    bool followed;
+  } cases[] = {
+      {"someone else's link", OTHER, 0, false},
+      {"my own link", 0, 0, true},
+      {"the folder owner's link", OTHER, OTHER, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = shared / "plan.txt";
+    fs::remove(link);
+    fs::create_symlink(dir_ / "real.txt", link);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    std::ofstream(dir_ / "real.txt") << "old";
+    try {
+      store::write_atomic(link.string(), "new");
+      EXPECT_TRUE(c.followed);
+      EXPECT_EQ(read_file(dir_ / "real.txt"), "new");
+    } catch (const std::runtime_error& e) {
+      EXPECT_FALSE(c.followed) << e.what();
+      EXPECT_NE(std::string(e.what()).find("refusing to follow the symbolic link " + link.string()), std::string::npos)
+          << e.what();
+      EXPECT_EQ(read_file(dir_ / "real.txt"), "old");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+  // Outside a sticky folder the same link is followed.
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+  ASSERT_EQ(::lchown((shared / "plan.txt").c_str(), OTHER, OTHER), 0);
+  store::write_atomic((shared / "plan.txt").string(), "not sticky");
+  EXPECT_EQ(read_file(dir_ / "real.txt"), "not sticky");
 }
 
 TEST(NativeLineEnds, LineFeedsFollowThePlatform) {

@@ -157,6 +157,7 @@ TEST(JsonValue, AccessorsRefuseOtherKinds) {
   EXPECT_EQ(Json(Array{1}).find("a"), nullptr);
   try {
     (void)Json(1.5).as_text();
+    ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "JSON value is a real number, not a text");
   }
@@ -343,12 +344,12 @@ TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
     void (*prepare)(const TempDir&);
     Json data;
     const char* reason;  // part of the message
+    bool cut_short = false;  // the write stops at a file size limit, after the temporary file was made
   };
   const auto nothing = [](const TempDir&) {};
   const std::vector<Case> cases = {
-      {"temporary file cannot be created", "data.json",
-       [](const TempDir& t) { fs::create_directory(t / "data.json.tmp"); }, Json(Array{1}),
-       "Is a directory"},
+      {"write cut short", "data.json", nothing, Json(Array{std::string(4096, 'x')}), "data.json: File too large",
+       true},
       {"directory in the target's place", "dir", [](const TempDir& t) { fs::create_directory(t / "dir"); },
        Json(Array{1}), "dir: Is a directory"},
       {"folder path runs through a file", "file/sub/data.json", nothing, Json(Array{1}),
@@ -364,6 +365,8 @@ TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
     write_bytes(tmp / "file", "x");
     c.prepare(tmp);
     try {
+      std::optional<testsupport::FileSizeLimit> limit;
+      if (c.cut_short) limit.emplace(1024);
       save_json(tmp / c.path, c.data);
       ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
@@ -371,9 +374,8 @@ TEST(SaveJson, FailureReachesCallerAndKeepsExistingFile) {
     }
     EXPECT_EQ(read_file(tmp / "data.json"), "old");
     EXPECT_EQ(read_file(tmp / "file"), "x");
-    if (!fs::is_directory(tmp / "data.json.tmp")) {
-      EXPECT_FALSE(fs::exists(tmp / "data.json.tmp"));
-    }
+    for (const auto& e : fs::directory_iterator(tmp.path()))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << "left behind: " << e.path();
   }
 }
 

@@ -16,11 +16,17 @@ std::string today();
 // Returns `text` with each "\n" written as the platform's line end (CR LF on Windows, LF elsewhere).
 std::string native_line_ends(std::string_view text);
 
-// Replaces the file at `path` with exactly `bytes`: writes `path` + ".tmp" in the same folder,
-// flushes it to disk and renames it over the target, so the target is either the old file or the
-// new one, never a mixture. A symbolic link has the file it points to replaced; an existing
-// file keeps its permission bits. Returns `path`. Throws std::runtime_error with a readable
-// reason ("<path>: No such file or directory") and removes the temporary file on failure.
+// Replaces the file at `path` with exactly `bytes`: writes a temporary file of this save's own
+// in the same folder ("." + name + "." + random + ".tmp", created exclusively with mode 0600 and
+// never through a link), flushes it to disk and renames it over the target, so the target is
+// either the old file or the new one, never a mixture; of saves at the same time the last rename
+// wins. An existing file keeps its permission bits. A symbolic link has the file it points to
+// replaced, except a link that the kernel's protected_symlinks rule would not follow (someone
+// else's link in a shared sticky folder). Devices, FIFOs and sockets, and this process's own
+// open files (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), are written in place in one
+// stream. Returns `path`. Throws std::runtime_error with a readable reason ("<path>: No such file
+// or directory") for a directory, a block device or any failure, leaving the target as it was and
+// removing only the temporary file this save made.
 std::string write_atomic(const std::string& path, std::string_view bytes);
 
 // The per-user data directory of `product`: $APPDATA when set and not empty, else the home

@@ -1,8 +1,12 @@
 // Helpers shared by the tests: running outside tools, quoting for the shell, scratch folders,
-// reading files whole, and setting an environment variable for one scope.
+// reading files whole, setting an environment variable for one scope, and a file size limit
+// that makes saves fail part-way.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -100,6 +104,30 @@ class ScopedEnv {
   }
   std::string _name;
   std::optional<std::string> _old;
+};
+
+// Limits the size of the files this process (and the programs it starts) may write, for the
+// scope, with SIGXFSZ ignored so that a write past the limit fails with EFBIG ("File too large")
+// instead of killing the process: a save that fails after its temporary file was made.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &_old);
+    _old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = _old;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &_old);
+    std::signal(SIGXFSZ, _old_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit _old{};
+  void (*_old_handler)(int) = nullptr;
 };
 
 }  // namespace testsupport
