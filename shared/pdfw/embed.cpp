@@ -212,31 +212,6 @@ bool Pdf::_text_unicode(double x, double y, std::string_view s, std::string_view
   return true;
 }
 
-double Pdf::_paragraph_unicode(double x, double y, double max_width, std::string_view s, std::string_view font,
-                               double size, PdfColour color, double lead) {
-  // Each line is measured as it will be drawn: shaped when it needs the TrueType fonts.
-  double cy = y;
-  std::string line;
-  std::string trial;
-  for (const std::string_view word : store::split_white_space(s)) {
-    trial.assign(line);
-    if (!trial.empty()) trial.push_back(' ');
-    trial.append(word);
-    if (!line.empty() && width_of(trial, font, size) > max_width) {
-      _text(x, cy, line, font, size, color);
-      cy += lead;
-      line.assign(word);
-    } else {
-      line.swap(trial);
-    }
-  }
-  if (!line.empty()) {
-    _text(x, cy, line, font, size, color);
-    cy += lead;
-  }
-  return cy;
-}
-
 std::size_t Pdf::_embedded_objects() const { return _embedded ? _embedded->fonts.size() * OBJECTS_PER_FONT : 0; }
 
 void Pdf::_put_embedded_resources(std::string& out, std::size_t first) const {

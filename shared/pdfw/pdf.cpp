@@ -1,4 +1,4 @@
-// Drawing operations, text escaping and width estimates.
+// Drawing operations, text escaping, measuring and line breaking.
 #include "pdfw/pdf.h"
 
 #include <charconv>
@@ -52,26 +52,129 @@ unsigned char winansi_code(char32_t c) {
   }
 }
 
-double factor_of(std::string_view font) {
-  for (const auto& [tag, factor] : AVG)
-    if (tag == font) return factor;
-  return 0.5;
+const FontWidths& widths_of(std::string_view font) {
+  for (const StandardFont& f : FONTS)
+    if (f.tag == font) return *f.widths;
+  return *FONTS[0].widths;
 }
 
-// Reads the character at s[pos], advances past it and says whether it is white space; ASCII
-// is decided without decoding.
-bool white_at(std::string_view s, std::size_t& pos) {
+// One character of WinAnsi text: its advance as drawn (in thousandths of the size) and whether it is
+// white space.
+struct Advance {
+  unsigned units;
+  bool white;
+};
+
+// Reads the character at s[pos] and advances past it; ASCII is decided without decoding. The
+// advance is that of what _esc writes for the character.
+Advance next_glyph(std::string_view s, std::size_t& pos, const FontWidths& widths) {
   const auto byte = static_cast<unsigned char>(s[pos]);
   if (byte < 0x80) {
     ++pos;
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    if (byte >= 32 && byte <= 126) return {widths[byte], byte == ' '};
+    const bool white = byte >= '\t' && byte <= '\r';
+    return {byte == '\t' ? 4u * widths[' '] : widths['?'], white};
   }
-  return store::is_white_space(store::next_code_point(s, pos));
+  const char32_t c = store::next_code_point(s, pos);
+  const unsigned char code = c == store::REPLACEMENT ? 0 : winansi_code(c);
+  return {code == 0 ? widths['?'] : widths[code], store::is_white_space(c)};
 }
 
-// The same product, in the same order, as width_of: characters x factor, then x size.
-double estimate(std::size_t chars, double factor, double size) {
-  return static_cast<double>(chars) * factor * size;
+// Points from thousandths of the size: the one formula behind every width the writer compares.
+double points(std::uint64_t units, double size) { return static_cast<double>(units) * size / 1000; }
+
+// True for the characters after which an over-wide word is best cut: addresses and paths.
+constexpr bool cut_after(char c) {
+  return c == '/' || c == '-' || c == '.' || c == '_' || c == '@' || c == '?' || c == '&' || c == '=' || c == '#' ||
+         c == ',' || c == ';' || c == ':' || c == '\\';
+}
+
+// The line breaking of wrap() and paragraph(): calls emit(line) for each line in order. A line
+// is a view of `s` itself while its words stand there one space apart, which is the common case;
+// otherwise it is assembled in `buffer`.
+template <class Emit>
+void break_lines(std::string& buffer, std::string_view s, const FontWidths& widths, double size, double max_width,
+                 Emit&& emit) {
+  auto fits = [&](std::uint64_t units) { return points(units, size) <= max_width; };
+  const unsigned space = widths[' '];
+  std::string_view line;  // into s, unless `buffered`
+  bool buffered = false;
+  std::uint64_t line_units = 0;
+  auto current = [&] { return buffered ? std::string_view(buffer) : line; };
+  auto start_line = [&](std::string_view word, std::uint64_t units) {
+    line = word;
+    buffered = false;
+    line_units = units;
+  };
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::size_t start = pos;
+    // Printable ASCII is measured inline; anything else goes through next_glyph.
+    std::uint64_t word_units = 0;
+    std::size_t end = pos;
+    while (pos < s.size()) {
+      const auto byte = static_cast<unsigned char>(s[pos]);
+      if (byte > ' ' && byte <= 126) {
+        word_units += widths[byte];
+        end = ++pos;
+        continue;
+      }
+      const Advance g = next_glyph(s, pos, widths);
+      if (g.white) break;
+      word_units += g.units;
+      end = pos;
+    }
+    if (end == start) continue;  // white space
+    const std::string_view word = s.substr(start, end - start);
+    const bool empty = current().empty();
+    const std::uint64_t trial = empty ? word_units : line_units + space + word_units;
+    if (fits(trial)) {
+      if (empty) {
+        start_line(word, word_units);
+        continue;
+      }
+      if (!buffered && line.data() + line.size() + 1 == word.data() && word.data()[-1] == ' ') {
+        line = std::string_view(line.data(), static_cast<std::size_t>(word.data() + word.size() - line.data()));
+      } else {
+        if (!buffered) buffer.assign(line);
+        buffered = true;
+        buffer.push_back(' ');
+        buffer.append(word);
+      }
+      line_units = trial;
+      continue;
+    }
+    if (!empty) emit(current());
+    std::string_view rest = word;
+    std::uint64_t rest_units = word_units;
+    // A word wider than the column is cut into pieces of at least one character each, after a
+    // cut_after character when that keeps at least half the piece.
+    while (!rest.empty() && !fits(rest_units)) {
+      std::size_t at = 0, cut = 0, soft = 0;
+      std::uint64_t units = 0, cut_units = 0, soft_units = 0;
+      while (at < rest.size()) {
+        const char c = rest[at];
+        const unsigned u = next_glyph(rest, at, widths).units;
+        if (cut > 0 && !fits(units + u)) break;
+        units += u;
+        cut = at;
+        cut_units = units;
+        if (cut_after(c)) {
+          soft = at;
+          soft_units = units;
+        }
+      }
+      if (soft > 0 && soft < cut && 2 * soft_units >= cut_units) {
+        cut = soft;
+        cut_units = soft_units;
+      }
+      emit(rest.substr(0, cut));
+      rest.remove_prefix(cut);
+      rest_units -= cut_units;
+    }
+    start_line(rest, rest_units);
+  }
+  if (!current().empty()) emit(current());
 }
 
 // printf's %.Nf (N <= 3) for the common case, exact: the candidate from the rounded product is
@@ -172,8 +275,131 @@ bool needs_unicode(std::string_view s) {
 }
 
 double width_of(std::string_view text, std::string_view font, double size) {
-  if (needs_unicode(text)) return unicode_width(text, font, size);
-  return estimate(store::code_points(text), factor_of(font), size);
+  const FontWidths& widths = widths_of(font);
+  std::uint64_t units = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 32 && byte <= 126) {  // most text is nothing else
+      units += widths[byte];
+      ++pos;
+      continue;
+    }
+    if (byte >= 0x80) {
+      // A character WinAnsiEncoding cannot show sends the whole text to the TrueType fonts.
+      std::size_t at = pos;
+      const char32_t c = store::next_code_point(text, at);
+      if (c >= 0xA0 && c != store::REPLACEMENT && winansi_code(c) == 0) return unicode_width(text, font, size);
+    }
+    units += next_glyph(text, pos, widths).units;
+  }
+  return points(units, size);
+}
+
+namespace {
+
+// The start of `s` up to its `n`th character boundary (of `bounds`), white space at its end
+// dropped.
+std::string_view trimmed_start(std::string_view s, const std::vector<std::size_t>& bounds, std::size_t n) {
+  std::string_view out = s.substr(0, bounds[n]);
+  while (!out.empty() && out.back() == ' ') out.remove_suffix(1);
+  return out;
+}
+
+// The byte offset after each character of `s`, with 0 first.
+std::vector<std::size_t> char_bounds(std::string_view s) {
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t pos = 0; pos < s.size();) {
+    store::next_code_point(s, pos);
+    bounds.push_back(pos);
+  }
+  return bounds;
+}
+
+// The most characters of `s`, at least one, whose start (with `suffix` after it) fits: a binary
+// search, as shaped widths cannot be summed character by character.
+std::size_t longest_fit(std::string_view s, const std::vector<std::size_t>& bounds, std::string_view suffix,
+                        std::string_view font, double size, double max_width) {
+  std::size_t lo = 1, hi = bounds.size() - 1;
+  std::string trial;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    trial.assign(trimmed_start(s, bounds, mid));
+    trial.append(suffix);
+    if (width_of(trial, font, size) <= max_width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+// The line breaking of text that needs the TrueType fonts: each line measured as it will be
+// drawn (shaped), an over-wide word cut at the most characters that fit.
+template <class Emit>
+void break_shaped(std::string_view s, std::string_view font, double size, double max_width, Emit&& emit) {
+  std::string line;
+  std::string trial;
+  for (const std::string_view word : store::split_white_space(s)) {
+    trial.assign(line);
+    if (!trial.empty()) trial.push_back(' ');
+    trial.append(word);
+    if (width_of(trial, font, size) <= max_width) {
+      line.swap(trial);
+      continue;
+    }
+    if (!line.empty()) emit(std::string_view(line));
+    std::string_view rest = word;
+    while (!rest.empty() && !(width_of(rest, font, size) <= max_width)) {
+      const auto bounds = char_bounds(rest);
+      const std::size_t cut = bounds[longest_fit(rest, bounds, "", font, size, max_width)];
+      emit(rest.substr(0, cut));
+      rest.remove_prefix(cut);
+    }
+    line.assign(rest);
+  }
+  if (!line.empty()) emit(std::string_view(line));
+}
+
+}  // namespace
+
+std::vector<std::string> wrap(std::string_view text, double max_width, std::string_view font, double size) {
+  std::vector<std::string> lines;
+  auto keep = [&](std::string_view l) { lines.emplace_back(l); };
+  if (needs_unicode(text)) {
+    break_shaped(text, font, size, max_width, keep);
+  } else {
+    std::string buffer;
+    break_lines(buffer, text, widths_of(font), size, max_width, keep);
+  }
+  return lines;
+}
+
+std::string ellipsize(std::string_view text, double max_width, std::string_view font, double size) {
+  if (width_of(text, font, size) <= max_width) return std::string(text);
+  constexpr std::string_view ELLIPSIS = "\u2026";
+  if (!(width_of(ELLIPSIS, font, size) <= max_width)) return {};
+  std::string out;
+  if (needs_unicode(text)) {
+    const auto bounds = char_bounds(text);
+    std::size_t n = longest_fit(text, bounds, ELLIPSIS, font, size, max_width);
+    out.assign(trimmed_start(text, bounds, n));
+    out.append(ELLIPSIS);
+    if (width_of(out, font, size) <= max_width) return out;
+    return std::string(ELLIPSIS);  // not even one character fits beside it
+  }
+  const FontWidths& widths = widths_of(font);
+  std::uint64_t units = widths[0x85];  // the ellipsis
+  std::size_t pos = 0, keep = 0;
+  while (pos < text.size()) {
+    const Advance g = next_glyph(text, pos, widths);
+    units += g.units;
+    if (!(points(units, size) <= max_width)) break;
+    if (!g.white) keep = pos;
+  }
+  out.assign(text.substr(0, keep));
+  out.append(ELLIPSIS);
+  return out;
 }
 
 namespace {
@@ -321,48 +547,21 @@ Pdf& Pdf::line(double x1, double y1, double x2, double y2, PdfColour color, doub
 double Pdf::paragraph(double x, double y, double max_width, std::string_view s, std::string_view font, double size,
                       PdfColour color, std::optional<double> leading) {
   const double lead = leading && *leading != 0 ? *leading : 1.4 * size;
-  if (needs_unicode(s)) return _paragraph_unicode(x, y, max_width, s, font, size, color, lead);
-  const double factor = factor_of(font);
   double cy = y;
-  _line.clear();
-  std::size_t line_chars = 0;
-
-  // One pass over the text: find each word and its length in characters, then wrap.
-  std::size_t pos = 0;
-  while (pos < s.size()) {
-    const std::size_t start = pos;
-    if (white_at(s, pos)) continue;
-    std::size_t end = pos;
-    std::size_t word_chars = 1;
-    while (pos < s.size() && !white_at(s, pos)) {
-      end = pos;
-      ++word_chars;
-    }
-    const std::string_view word = s.substr(start, end - start);
-    const std::size_t trial_chars = _line.empty() ? word_chars : line_chars + 1 + word_chars;
-    if (!_line.empty() && estimate(trial_chars, factor, size) > max_width) {
-      _text(x, cy, _line, font, size, color);
-      cy += lead;
-      _line.assign(word);
-      line_chars = word_chars;
-    } else {
-      if (!_line.empty()) _line.push_back(' ');
-      _line.append(word);
-      line_chars = trial_chars;
-    }
-  }
-  if (!_line.empty()) {
-    _text(x, cy, _line, font, size, color);
+  auto draw = [&](std::string_view line) {
+    _text(x, cy, line, font, size, color);
     cy += lead;
-  }
+  };
+  if (needs_unicode(s))
+    break_shaped(s, font, size, max_width, draw);
+  else
+    break_lines(_line, s, widths_of(font), size, max_width, draw);
   return cy;
 }
 
 namespace {
 
-constexpr std::array<std::string_view, 4> BASE_FONTS{"Helvetica", "Helvetica-Bold", "Courier", "Courier-Bold"};
-
-// Objects 1 and 2 are the catalog and the page tree, 3 to 6 the fonts in AVG order, then each
+// Objects 1 and 2 are the catalog and the page tree, 3 to 6 the fonts in FONTS order, then each
 // page's content stream directly followed by its page object.
 constexpr std::size_t FIRST_FONT = 3;
 constexpr std::size_t content_object(std::size_t page) { return 7 + 2 * page; }
@@ -383,10 +582,10 @@ std::string Pdf::build() const {
   const std::size_t objects = 6 + 2 * page_count + _embedded_objects();
 
   std::string fonts = "<< ";
-  for (std::size_t i = 0; i < AVG.size(); ++i) {
+  for (std::size_t i = 0; i < FONTS.size(); ++i) {
     if (i > 0) fonts.push_back(' ');
     fonts.push_back('/');
-    fonts.append(AVG[i].first);
+    fonts.append(FONTS[i].tag);
     fonts.push_back(' ');
     _put_int(fonts, FIRST_FONT + i);
     fonts.append(" 0 R");
@@ -426,10 +625,10 @@ std::string Pdf::build() const {
   out.append(" >>");
   close();
 
-  for (std::size_t i = 0; i < BASE_FONTS.size(); ++i) {
+  for (std::size_t i = 0; i < FONTS.size(); ++i) {
     open(FIRST_FONT + i);
     out.append("<< /Type /Font /Subtype /Type1 /BaseFont /");
-    out.append(BASE_FONTS[i]);
+    out.append(FONTS[i].base_font);
     out.append(" /Encoding /WinAnsiEncoding >>");
     close();
   }

@@ -1,8 +1,8 @@
 // A small PDF 1.4 writer: an in-memory document of A4 or Letter pages that drawing calls append
 // content-stream operators to, branded page furniture, and serialisation to bytes. Text that
-// WinAnsiEncoding can show uses the four standard Type 1 fonts; a line with any other character
-// is shaped and drawn in embedded subsets of installed TrueType fonts (HarfBuzz, FriBidi and
-// fontconfig, private to this module).
+// WinAnsiEncoding can show uses the four standard Type 1 fonts, measured with their real advance
+// widths; a line with any other character is shaped and drawn in embedded subsets of installed
+// TrueType fonts (HarfBuzz, FriBidi and fontconfig, private to this module).
 //
 // Callers give positions in points with y measured downwards from the top of the page; the
 // writer converts to PDF's upward y as it appends. Numbers are written as printf's %g, %.2f and
@@ -17,6 +17,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "pdfw/metrics.h"
 
 namespace pdfw {
 
@@ -50,13 +52,20 @@ inline constexpr PageSize A4{595.28, 841.89};
 // US Letter, 8.5 by 11 inches.
 inline constexpr PageSize LETTER{612, 792};
 
-// Average advance of one character as a fraction of the font size, per font tag; any other
-// tag counts 0.5.
-inline constexpr std::array<std::pair<std::string_view, double>, 4> AVG{{
-    {"F1", 0.5},
-    {"F2", 0.54},
-    {"F3", 0.6},
-    {"F4", 0.6},
+// One of the four standard Type 1 fonts the writer refers to: the tag drawing calls name it by,
+// its base font, and its advance widths by WinAnsiEncoding code (from the AFM files).
+struct StandardFont {
+  std::string_view tag;
+  std::string_view base_font;
+  const FontWidths* widths;
+};
+
+// The fonts in resource order; a tag not listed here is measured as "F1".
+inline constexpr std::array<StandardFont, 4> FONTS{{
+    {"F1", "Helvetica", &HELVETICA_WIDTHS},
+    {"F2", "Helvetica-Bold", &HELVETICA_BOLD_WIDTHS},
+    {"F3", "Courier", &COURIER_WIDTHS},
+    {"F4", "Courier-Bold", &COURIER_BOLD_WIDTHS},
 }};
 
 // The named characters above printable ASCII and their WinAnsiEncoding codes. The escaper
@@ -81,9 +90,20 @@ inline constexpr std::array<std::pair<std::string_view, PdfColour>, 6> SEVERITY_
 // Returns the colour of a severity word (exact match), or nothing for any other word.
 std::optional<PdfColour> severity_colour(std::string_view severity);
 
-// Returns the estimated width in points: code points of `text` (an invalid byte counts as one)
-// times the font's AVG factor times `size`. Never fails.
+// Returns the width in points of `text` as text() draws it in `font` at `size`: the sum of the
+// font's advance widths of what _esc writes (a tab as four spaces, a character the encoding
+// cannot show and an invalid byte as "?"), times `size` / 1000. Never fails.
 double width_of(std::string_view text, std::string_view font = "F1", double size = 10);
+
+// Returns the lines paragraph() draws for `text`, in order: words joined by single spaces, as many
+// to a line as fit in `max_width`, a word wider than that cut into pieces that fit (after a
+// "/", "-" and the like where one is near). None for blank text. Never fails.
+std::vector<std::string> wrap(std::string_view text, double max_width, std::string_view font = "F1",
+                              double size = 9);
+
+// Returns `text` when it fits in `max_width`, else its longest start that fits with an ellipsis
+// after it (trailing white space dropped), or "" when not even the ellipsis fits. Never fails.
+std::string ellipsize(std::string_view text, double max_width, std::string_view font = "F1", double size = 10);
 
 // Returns `text` as the body of a PDF literal string, printable ASCII only: \ ( ) escaped,
 // Windows-1252 characters as three-digit octal codes, a tab as four spaces, anything else
@@ -148,13 +168,16 @@ class Pdf {
   Pdf& rect(double x, double y, double w, double h, PdfColour color = BLACK);
   // Strokes a straight line. Returns the document.
   Pdf& line(double x1, double y1, double x2, double y2, PdfColour color = FAINT, double width = 0.6);
-  // Draws `s` word-wrapped at `max_width`, first baseline at y, `leading` (1.4 x size when
-  // absent or zero) apart. Returns y plus the leading per line drawn. Never adds a page.
+  // Draws the lines of wrap(s, max_width, font, size), first baseline at y, `leading` (1.4 x
+  // size when absent or zero) apart. Returns y plus the leading per line drawn. Never adds a page.
   double paragraph(double x, double y, double max_width, std::string_view s, std::string_view font = "F1",
                    double size = 9, PdfColour color = BLACK, std::optional<double> leading = std::nullopt);
 
   // Draws the navy title band with "Olvane <product>", the subtitle and up to two right-hand
-  // lines (skipped when absent or empty). Returns 124, where the page body starts.
+  // lines (skipped when absent or empty), each within the band's 48-point insets: the upper right
+  // line beside the title, smaller (down to 8 points), else on two lines, else cut with an
+  // ellipsis; the subtitle smaller or cut so as to leave room for the lower right line. Returns
+  // 124, where the page body starts.
   double header(std::string_view product, std::string_view subtitle,
                 std::optional<std::string_view> right_top = std::nullopt,
                 std::optional<std::string_view> right_bottom = std::nullopt);
@@ -184,8 +207,6 @@ class Pdf {
   std::string& _begin_line();
   void _text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
   bool _text_unicode(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
-  double _paragraph_unicode(double x, double y, double max_width, std::string_view s, std::string_view font,
-                            double size, PdfColour color, double lead);
   std::size_t _embedded_objects() const;
   void _put_embedded_resources(std::string& out, std::size_t first) const;
   void _put_embedded(std::string& out, std::vector<std::size_t>& offsets, std::size_t first) const;

@@ -1,9 +1,11 @@
-// Drawing operations, number formats, text escaping, width estimates and wrapping.
+// Drawing operations, number formats, text escaping, measuring and wrapping.
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,24 +211,90 @@ TEST(Esc, CoversExactlyTheWindows1252Repertoire) {
   }
 }
 
-TEST(WidthOf, CountsCodePointsTimesFactorTimesSize) {
-  EXPECT_EQ(width_of("Generated 2024-05-01", "F3", 7.5), 90);
-  EXPECT_EQ(width_of("2024-05-01", "F3", 8), 48);
-  EXPECT_EQ(width_of("abcd", "F9", 10), width_of("abcd", "F1", 10));
-  EXPECT_EQ(width_of("abcd", "F1", 10), 20);
-  EXPECT_EQ(width_of("ab", "F2", 10), 2 * 0.54 * 10);
-  EXPECT_EQ(width_of("\u00E9\u20AC\t(", "F4", 10), width_of("abcd", "F4", 10));
-  EXPECT_EQ(width_of("\xFF\xFE", "F1", 10), 10);
-  EXPECT_EQ(width_of("", "F1", 10), 0);
-  EXPECT_EQ(width_of("abc"), 15);  // F1 at 10 by default
+// reportlab's own Core 14 metrics are the second source: every WinAnsiEncoding character, in
+// every font, measures the same here as there.
+TEST(WidthOf, EveryWinAnsiCodeMatchesReportlab) {
+  // Debian's python3 (where python3-reportlab installs), whatever else is first on the PATH.
+  FILE* py = ::popen(
+      "/usr/bin/python3 -c \"from reportlab.pdfbase.pdfmetrics import stringWidth\n"
+      "for font in ['Helvetica', 'Helvetica-Bold', 'Courier', 'Courier-Bold']:\n"
+      "    for code in range(32, 256):\n"
+      "        try: c = bytes([code]).decode('cp1252')\n"
+      "        except UnicodeDecodeError: continue\n"
+      "        if code != 127: print(font, code, ord(c), repr(stringWidth(c, font, 1000)))\"",
+      "r");
+  ASSERT_NE(py, nullptr) << "python3 with python3-reportlab is needed for this test";
+  char font[32];
+  int code = 0;
+  unsigned cp = 0;
+  double expected = 0;
+  int rows = 0;
+  while (std::fscanf(py, "%31s %d %u %lf", font, &code, &cp, &expected) == 4) {
+    const auto tag = std::find_if(FONTS.begin(), FONTS.end(), [&](const StandardFont& f) { return f.base_font == font; });
+    ASSERT_NE(tag, FONTS.end()) << font;
+    std::string s;
+    store::append_utf8(s, cp);
+    // reportlab scales by 0.001 in floating point: 944 comes back as 944.0000000000001.
+    EXPECT_NEAR(width_of(s, tag->tag, 1000), expected, 1e-6) << font << " code " << code;
+    EXPECT_NEAR((*tag->widths)[static_cast<std::size_t>(code)], expected, 1e-6) << font << " code " << code;
+    ++rows;
+  }
+  ASSERT_EQ(::pclose(py), 0) << "python3 or reportlab failed";
+  EXPECT_EQ(rows, 4 * (224 - 1 - 5)) << "every font, every code from 32 to 255 but 127 and the five unassigned";
 }
+
+TEST(WidthOf, WholeTextsMatchReportlab) {
+  const std::string text = "Riverside Regional Housing Association Ltd \u2014 caf\u00E9 \u20AC 5 WWW iii (x) \u201Cq\u201D";
+  for (const StandardFont& f : FONTS) {
+    const std::string cmd = "/usr/bin/python3 -c \"from reportlab.pdfbase.pdfmetrics import stringWidth; "
+                            "import sys; print(repr(stringWidth(sys.argv[1], '" +
+                            std::string(f.base_font) + "', 9.5)))\" '" + text + "'";
+    FILE* py = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(py, nullptr);
+    double expected = -1;
+    ASSERT_EQ(std::fscanf(py, "%lf", &expected), 1) << f.base_font;
+    ::pclose(py);
+    EXPECT_NEAR(width_of(text, f.tag, 9.5), expected, 1e-9) << f.base_font;
+  }
+}
+
+TEST(WidthOf, MeasuresWhatEscWrites) {
+  const double q = width_of("?", "F1", 10);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string font;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "F1", 0},
+      {"Helvetica", "Acme", "F1", (667 + 500 + 833 + 556) / 100.0},
+      {"Helvetica-Bold", "Acme", "F2", (722 + 556 + 889 + 556) / 100.0},
+      {"Courier is 0.6 of the size", "2024-05-01", "F3", 60},
+      {"Courier-Bold too", "W i", "F4", 18},
+      {"an unknown tag measures as F1", "Acme", "F9", width_of("Acme", "F1", 10)},
+      {"a tab is four spaces", "\t", "F1", 4 * width_of(" ", "F1", 10)},
+      {"a line feed is a question mark", "a\nb", "F1", width_of("a?b", "F1", 10)},
+      {"a control character is a question mark", "\x01\x7F", "F1", 2 * q},
+      {"an invalid byte is a question mark", "\xFF\xFE", "F1", 2 * q},
+      {"escaped parentheses count once", "(\\)", "F1", width_of("(", "F1", 10) * 2 + width_of("\\", "F1", 10)},
+      {"\u00E4 and \u00DF now reach the page", "\u00E4\u00DF", "F1", (556 + 611) / 100.0},
+      {"capitals are wider than the old estimate", "WWWW", "F2", 4 * 9.44},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(width_of(c.text, c.font, 10), c.expected) << c.name;
+  EXPECT_DOUBLE_EQ(width_of("abc"), width_of("abc", "F1", 10));  // F1 at 10 by default
+  EXPECT_DOUBLE_EQ(width_of("abc", "F1", 20), 2 * width_of("abc", "F1", 10));
+}
+
+// The committed table is what the generator makes from the AFM files; checked by ctest running
+// tools/make_metrics.py --check, beside these.
 
 struct Drawn {
   double y;
   std::vector<std::string> texts;
 };
 
-Drawn wrap(double max_width, const std::string& s, double size, std::optional<double> leading = std::nullopt) {
+Drawn wrap_drawn(double max_width, const std::string& s, double size, std::optional<double> leading = std::nullopt) {
   Pdf pdf;
   Drawn d;
   d.y = pdf.paragraph(72, 100, max_width, s, "F1", size, BLACK, leading);
@@ -237,6 +305,8 @@ Drawn wrap(double max_width, const std::string& s, double size, std::optional<do
   return d;
 }
 
+double w10(const std::string& s) { return width_of(s, "F1", 10); }
+
 TEST(Paragraph, Wrapping) {
   struct Case {
     const char* name;
@@ -244,30 +314,88 @@ TEST(Paragraph, Wrapping) {
     std::string text;
     std::vector<std::string> lines;
   };
-  // F1 at size 10 is 5 points per character.
   const std::vector<Case> cases = {
       {"empty", 100, "", {}},
       {"white space only", 100, " \t\n\u00A0\u2003 ", {}},
-      {"width equal to the limit fits", 45, "abcd efgh", {"abcd efgh"}},
-      {"just over the limit wraps", 44.99, "abcd efgh", {"abcd", "efgh"}},
+      {"width equal to the limit fits", w10("abcd efgh"), "abcd efgh", {"abcd efgh"}},
+      {"just over the limit wraps", w10("abcd efgh") - 0.01, "abcd efgh", {"abcd", "efgh"}},
       {"runs of white space become one space", 1000, "  a \t\tb\n\nc\u00A0d\u2028e  ", {"a b c d e"}},
-      {"over-wide word stands alone", 20, "tiny enormousword x", {"tiny", "enormousword", "x"}},
-      {"first word wider than the limit", 1, "enormous", {"enormous"}},
-      {"greedy fill", 50, "aa bb cc dd ee ff gg", {"aa bb cc", "dd ee ff", "gg"}},
-      {"multi-byte characters count once", 20, "\u00E9\u00E9 \u00E9\u00E9 x", {"\\351\\351", "\\351\\351 x"}},
+      {"greedy fill", w10("aa bb cc"), "aa bb cc dd ee ff gg", {"aa bb cc", "dd ee ff", "gg"}},
+      {"narrow letters fill more of a line", w10("WWW"), "iiii iiii WW", {"iiii iiii", "WW"}},
+      {"multi-byte characters measure as drawn", w10("\u00E9\u00E9 \u00E9\u00E9"), "\u00E9\u00E9 \u00E9\u00E9 x",
+       {"\\351\\351 \\351\\351", "x"}},
+      // Over-wide words are cut, never drawn past the column.
+      {"over-wide word is cut to the column", w10("enormous"), "tiny enormousword x", {"tiny", "enormous", "word x"}},
+      {"column narrower than one letter: a letter a line", 1, "abc", {"a", "b", "c"}},
+      {"address cut after a slash", w10("https://example.org/a/ve"), "see https://example.org/a/very/long/path",
+       {"see", "https://example.org/a/", "very/long/path"}},
+      {"a slash too early is not used", w10("ab/cdefghijklmn"), "ab/cdefghijklmnopqrstu", {"ab/cdefghijklmn", "opqrstu"}},
+      {"multi-byte characters are never split", w10("\u00E9\u00E9"), "\u00E9\u00E9\u00E9\u00E9\u00E9",
+       {"\\351\\351", "\\351\\351", "\\351"}},
   };
   for (const auto& c : cases) {
-    const Drawn d = wrap(c.max_width, c.text, 10);
+    const Drawn d = wrap_drawn(c.max_width, c.text, 10);
     EXPECT_EQ(d.texts, c.lines) << c.name;
     EXPECT_DOUBLE_EQ(d.y, 100 + 14 * static_cast<double>(c.lines.size())) << c.name;
+    EXPECT_EQ(wrap(c.text, c.max_width, "F1", 10).size(), c.lines.size()) << c.name;
   }
+}
+
+TEST(Paragraph, NoLineWiderThanTheColumnAndNoWordLost) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int n = static_cast<int>(random() % 120);
+    const std::vector<std::string> pieces = {"a", "W", "i", "l", ".", "-", "/", "@", "M", " ", "\u00E9", "\u2014", "  "};
+    for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+    const double max_width = 1 + static_cast<double>(random() % 200);
+    for (const StandardFont& f : FONTS) {
+      const auto lines = wrap(text, max_width, f.tag, 9);
+      std::string joined;
+      for (const std::string& line : lines) {
+        if (store::code_points(line) > 1) {
+          EXPECT_LE(width_of(line, f.tag, 9), max_width) << line;
+        }
+        joined += line;
+      }
+      std::string compact;
+      for (const auto& word : store::split_white_space(text)) compact += word;
+      std::string joined_compact;
+      for (const auto& word : store::split_white_space(joined)) joined_compact += word;
+      EXPECT_EQ(joined_compact, compact) << text;
+    }
+  }
+}
+
+TEST(Paragraph, ShapedTextIsCutToo) {
+  std::string unbroken;
+  for (int i = 0; i < 30; ++i) unbroken += "\u6771\u4EAC\u0141\u00F3d\u017A";
+  for (const double max_width : {1.0, 60.0, 200.0}) {
+    const auto lines = wrap("see " + unbroken, max_width, "F1", 10);
+    ASSERT_GE(lines.size(), 2u) << max_width;
+    if (max_width > 20) {
+      EXPECT_EQ(lines[0], "see") << max_width;
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (store::code_points(lines[i]) > 1) {
+        EXPECT_LE(width_of(lines[i], "F1", 10), max_width) << lines[i];
+      }
+      joined += lines[i];
+    }
+    EXPECT_EQ(joined, "see" + unbroken) << max_width;
+  }
+  const std::string cut = ellipsize(unbroken, 80, "F2", 10);
+  EXPECT_LE(width_of(cut, "F2", 10), 80);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+  EXPECT_EQ(unbroken.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0);
 }
 
 TEST(Paragraph, LeadingAndBaselines) {
   // Size 8.5: 1.4 x size = 11.9 per line whether leading is absent or zero; an explicit leading wins.
   for (const std::optional<double> leading : {std::optional<double>{}, std::optional<double>{0.0}}) {
     Pdf pdf;
-    const double y = pdf.paragraph(72, 100, 10, "one two three", "F1", 8.5, BLACK, leading);
+    const double y = pdf.paragraph(72, 100, 20, "one two three", "F1", 8.5, BLACK, leading);
     EXPECT_DOUBLE_EQ(y, 100 + 3 * 11.9);
     const auto lines = pdf.ops().lines();
     ASSERT_EQ(lines.size(), 3u);
@@ -279,6 +407,29 @@ TEST(Paragraph, LeadingAndBaselines) {
   EXPECT_DOUBLE_EQ(pdf.paragraph(48, 200, 10, "a b", "F2", 8, GREY, 11.2), 200 + 2 * 11.2);
   EXPECT_EQ(pdf.ops().lines()[1], "BT /F2 8 Tf 0.420 0.450 0.500 rg 48.00 630.69 Td (b) Tj ET");
   EXPECT_DOUBLE_EQ(pdf.paragraph(48, 50, 100, "a"), 50 + 1.4 * 9);  // default size 9
+}
+
+TEST(Ellipsize, CutsAtACharacterAndDropsTrailingSpace) {
+  const double dots = width_of("\u2026", "F2", 10);
+  struct Case {
+    const char* name;
+    std::string text;
+    double max_width;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"fits unchanged", "Acme Ltd", width_of("Acme Ltd", "F2", 10), "Acme Ltd"},
+      {"cut with an ellipsis", "Acme Ltd", width_of("Acme\u2026", "F2", 10), "Acme\u2026"},
+      {"space before the cut dropped", "Acme Ltd", width_of("Acme \u2026", "F2", 10) + 0.01, "Acme\u2026"},
+      {"multi-byte kept whole", "caf\u00E9\u00E9\u00E9\u00E9", width_of("caf\u00E9\u2026", "F2", 10) + 0.01, "caf\u00E9\u2026"},
+      {"only the ellipsis", "WWW", dots, "\u2026"},
+      {"not even the ellipsis", "WWW", dots - 0.01, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string got = ellipsize(c.text, c.max_width, "F2", 10);
+    EXPECT_EQ(got, c.expected) << c.name;
+    EXPECT_LE(width_of(got, "F2", 10), c.max_width) << c.name;
+  }
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(FixedDay, OnePageReportInDetail) {
       "0.980 0.750 0.180 rg 0.00 754.89 595.28 3.00 re f",
       "BT /F2 17 Tf 1.000 1.000 1.000 rg 48.00 801.89 Td (Olvane Incident Response Plan) Tj ET",
       "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint) Tj ET",
-      "BT /F2 11 Tf 0.980 0.750 0.180 rg 523.52 801.89 Td (Acme) Tj ET",
+      "BT /F2 11 Tf 0.980 0.750 0.180 rg 517.33 801.89 Td (Acme) Tj ET",
       "BT /F3 8 Tf 0.650 0.750 0.850 rg 499.28 781.89 Td (2024-04-30) Tj ET",
       "0.043 0.129 0.243 rg 48.00 710.89 499.28 18.00 re f",
       "BT /F2 9 Tf 1.000 1.000 1.000 rg 56.00 717.89 Td (DETECT) Tj ET",
@@ -194,7 +194,7 @@ TEST_F(FixedDay, ContinuationPages) {
   std::vector<std::string> many;
   for (int i = 1; i <= 45; ++i)
     many.push_back("Step " + std::to_string(i) + " of a long phase, with enough words in it to wrap onto a second "
-                   "line of the page at this size and width.");
+                   "line of the page at this size and width, now that lines are filled to their real width.");
   auto sections = short_sections();
   sections.push_back({"Recover", many});
   sections.push_back({"Review", {"Last one."}});
@@ -206,7 +206,7 @@ TEST_F(FixedDay, ContinuationPages) {
     const auto lines = pdf.pages()[p].lines();
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[3], "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint \\(continued\\)) Tj ET");
-    EXPECT_EQ(lines[4], "BT /F2 11 Tf 0.980 0.750 0.180 rg 523.52 801.89 Td (Acme) Tj ET");
+    EXPECT_EQ(lines[4], "BT /F2 11 Tf 0.980 0.750 0.180 rg 517.33 801.89 Td (Acme) Tj ET");
     // The first thing below the header starts at 124.
     const auto first = std::find_if(all.begin(), all.end(), [&](const Drawn& d) { return d.page == p && d.y > 90; });
     ASSERT_NE(first, all.end());
@@ -390,7 +390,7 @@ TEST_F(FixedDay, DeputiesTakeARowOfTheirOwnBelowTheirValue) {
   EXPECT_EQ(prefix->x, 210);
   EXPECT_DOUBLE_EQ(prefix->y, value->y + 15);
   EXPECT_DOUBLE_EQ(deputy->y, value->y + 15);
-  EXPECT_DOUBLE_EQ(deputy->x, 210 + pdfw::width_of("or: ", "F1", 8.5));
+  EXPECT_NEAR(deputy->x, 210 + pdfw::width_of("or: ", "F1", 8.5), 0.005);  // as written, to two decimals
   EXPECT_DOUBLE_EQ(find_text(all, "value 2")->y, value->y + 30);
   EXPECT_DOUBLE_EQ(find_text(all, "Desk")->y, find_text(all, "value 3")->y + 15);
   EXPECT_DOUBLE_EQ(box.y + box.h - find_text(all, "Desk")->y, 9);
