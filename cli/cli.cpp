@@ -154,12 +154,14 @@ Output text_output(std::string path) {
 
 Output pdf_output(std::string path, pdfw::PageSize paper) {
   return {std::move(path), [paper](const plan::Plan& p, const std::string& to) { report::layout(p, paper).save(to); },
-          [paper](const plan::Plan& p) { return report::layout(p, paper).build(); }};
+          [paper](const plan::Plan& p) { return report::layout(p, paper).build(); },
+          [paper](const plan::Plan& p) { return report::layout(p, paper).missing(); }};
 }
 
 Output card_output(std::string path, pdfw::PageSize paper) {
   return {std::move(path), [paper](const plan::Plan& p, const std::string& to) { report::card(p, paper).save(to); },
-          [paper](const plan::Plan& p) { return report::card(p, paper).build(); }};
+          [paper](const plan::Plan& p) { return report::card(p, paper).build(); },
+          [paper](const plan::Plan& p) { return report::card(p, paper).missing(); }};
 }
 
 pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::PlanDetails& details) {
@@ -222,6 +224,12 @@ int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, st
         if (!out) throw std::runtime_error("standard output: write failed");
       } else {
         output.save(plan, output.path);
+      }
+      if (output.missing) {
+        const std::string missing = output.missing(plan);
+        if (!missing.empty())
+          err << "Warning: " << (output.path == STDOUT_PATH ? std::string("standard output") : output.path)
+              << ": no installed font has " << pdfw::missing_list(missing) << "; printed as \"?\"\n";
       }
     } catch (const std::exception& e) {
       err << "Could not save: " << e.what() << '\n';

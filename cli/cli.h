@@ -75,6 +75,9 @@ struct Output {
   std::string path;                                                  // a file, or STDOUT_PATH
   std::function<void(const plan::Plan&, const std::string& path)> save;  // writes the file; throws on failure
   std::function<std::string(const plan::Plan&)> console;             // the bytes printed on standard output
+  // The characters of the plan this output prints as "?" because no installed font has them
+  // (UTF-8, each once); left empty by outputs that show every character.
+  std::function<std::string(const plan::Plan&)> missing = {};
 };
 
 // Returns the plain-text output to `path`: a file holds the rendering alone with the platform's
@@ -113,8 +116,9 @@ extern const std::vector<OutputOption> OUTPUT_OPTIONS;
 store::Json plan_json(const plan::Plan& plan);
 
 // Writes every output in order with its `save` (or to `out` for STDOUT_PATH) and
-// returns 0. At the first failure it writes "Could not save: <reason>" on `err`, writes nothing
-// further and returns 1.
+// returns 0. After an output that printed characters as "?", it writes a warning naming them on
+// `err` (the status stays 0). At the first failure it writes "Could not save: <reason>" on
+// `err`, writes nothing further and returns 1.
 int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

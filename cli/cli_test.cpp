@@ -322,6 +322,45 @@ TEST_F(CliProcess, PdfAndTextTogetherWriteBothAndThePdfIsValid) {
   EXPECT_NE(text.find("Jana Novak"), std::string::npos);
 }
 
+// Characters no installed font has are printed as "?" and named on standard error; the exit
+// status stays 0. With no fonts at all (an empty fontconfig configuration), every character
+// outside WinAnsiEncoding is such a character.
+TEST_F(CliProcess, PdfWarnsOfCharactersNoFontHas) {
+  const std::string oleg = "\u041E\u043B\u0435\u0433";  // Олег
+  const fs::path pdf = dir_ / "plan.pdf";
+  struct Case {
+    std::string org;
+    bool fonts;
+    std::string warning;  // empty: none
+    std::string printed;
+  };
+  const Case cases[] = {
+      {oleg + " Ltd", true, "", oleg + " Ltd"},
+      {oleg + " \u0378 \U0010FFFD", true, "no installed font has U+0378 \"\u0378\", U+10FFFD \"\U0010FFFD\"", oleg + " ? ?"},
+      {oleg, false, "no installed font has U+041E \"\u041E\", U+043B \"\u043B\", U+0435 \"\u0435\", U+0433 \"\u0433\"",
+       "????"},
+      {"Caf\u00E9 \u20AC", false, "", "Caf\u00E9 \u20AC"},
+  };
+  const std::string empty_config = dir_ / "fonts.conf";
+  write_bytes(empty_config, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.org);
+    std::optional<testsupport::ScopedEnv> no_fonts;
+    if (!c.fonts) no_fonts.emplace("FONTCONFIG_FILE", empty_config);
+    const Outcome r = run({"--org", c.org, "--contact", c.org, "--pdf", pdf.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (c.warning.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_EQ(r.err, "Warning: " + pdf.string() + ": " + c.warning + "; printed as \"?\"\n");
+    const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote(pdf.string()));
+    EXPECT_EQ(check, 0) << check_out;
+    const auto [status, text] = testsupport::run_tool("pdftotext -enc UTF-8 " + shell_quote(pdf.string()) + " -");
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("\n" + c.printed + "\n"), std::string::npos) << text;
+  }
+}
+
 TEST_F(CliProcess, JsonHoldsThePlanFieldsInOrderAsPythonWritesIt) {
   const fs::path json = dir_ / "sub" / "plan.json";
   auto args = as_options(FIVE_CONTACTS);

@@ -6,6 +6,7 @@
 // so the content stream is fixed while drawing and the subset is cut only when the file is built.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 
@@ -89,6 +90,21 @@ std::string Pdf::missing() const {
   std::string out;
   if (_embedded)
     for (char32_t c : _embedded->missing) store::append_utf8(out, c);
+  return out;
+}
+
+std::string missing_list(std::string_view missing) {
+  std::string out;
+  for (std::size_t pos = 0; pos < missing.size();) {
+    const std::size_t start = pos;
+    const char32_t c = store::next_code_point(missing, pos);
+    if (!out.empty()) out.append(", ");
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X \"", static_cast<unsigned>(c));
+    out.append(code);
+    out.append(missing.substr(start, pos - start));
+    out.push_back('"');
+  }
   return out;
 }
 

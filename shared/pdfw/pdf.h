@@ -113,6 +113,10 @@ std::string _esc(std::string_view text);
 // Appends what _esc(text) returns to `out`, without a temporary.
 void _esc_into(std::string& out, std::string_view text);
 
+// Returns the characters of `missing` (UTF-8, as Pdf::missing() gives them) for a message to the
+// user: each as U+XXXX and itself in double quotes, joined by ", ". Never fails.
+std::string missing_list(std::string_view missing);
+
 // Returns `value` in its shortest plain decimal form (12, 2.5), for statistics values.
 std::string plain(double value);
 

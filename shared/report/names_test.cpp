@@ -1,0 +1,71 @@
+// Names in any script reach the printed report and come back out of it: the organisation in the
+// header, a contact and its deputy in the contacts box, read back with pdftotext.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plan/plan.h"
+#include "report/report.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::run_tool;
+using testsupport::shell_quote;
+
+const std::vector<std::string> NAMES = {
+    "\u0141\u00F3d\u017A",                                                         // Łódź
+    "Dvo\u0159\u00E1k",                                                            // Dvořák
+    "\u0130stanbul",                                                               // İstanbul
+    "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",                            // Ελληνικά
+    "\u041E\u043B\u0435\u0433 \u041F\u0435\u0442\u0440\u0435\u043D\u043A\u043E",  // Олег Петренко
+    "Nguy\u1EC5n Th\u1ECB Minh Khai",                                              // Nguyễn Thị Minh Khai
+    "\u05E9\u05DC\u05D5\u05DD",                                                    // שלום
+    "\u0645\u062D\u0645\u062F",                                                    // محمد
+    "\u6771\u4EAC\u90FD",                                                          // 東京都
+    "\u0928\u092E\u0938\u094D\u0924\u0947",                                        // नमस्ते
+    "Cafe\u0301",                                                                  // Café with a combining acute
+};
+
+// The lines pdftotext reads, without the embedding marks (RLE, LRE, PDF) it puts around
+// right-to-left text to say its direction.
+std::vector<std::string> text_lines(const std::string& path) {
+  const auto r = run_tool("pdftotext " + shell_quote(path) + " -");
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string text = r.out;
+  for (const char* mark : {"\u202A", "\u202B", "\u202C"})
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(ReportNames, OrganisationContactAndDeputyComeBackExactly) {
+  ASSERT_TRUE(testsupport::have_tool("pdftotext")) << "install the Debian package poppler-utils";
+  testsupport::ScratchDir scratch;
+  // Each name in each place once: the organisation, the incident lead and the lead's deputy
+  // are three different names of the table in every document.
+  for (std::size_t i = 0; i < NAMES.size(); ++i) {
+    const std::string& org = NAMES[i];
+    const std::string& lead = NAMES[(i + 1) % NAMES.size()];
+    const std::string& deputy = NAMES[(i + 2) % NAMES.size()];
+    plan::Details details;
+    details.fields = {{"org", org}, {"kind", "bec"}, {"contact", lead}, {"contact_deputy", deputy}};
+    const pdfw::Pdf pdf = report::layout(plan::build(details));
+    EXPECT_EQ(pdf.missing(), "");
+    const auto lines = text_lines(pdf.save(scratch / ("names-" + std::to_string(i) + ".pdf")));
+    EXPECT_TRUE(has_line(lines, org)) << "organisation " << org;
+    EXPECT_TRUE(has_line(lines, lead)) << "incident lead " << lead;
+    EXPECT_TRUE(has_line(lines, deputy) || has_line(lines, "or: " + deputy)) << "deputy " << deputy;
+  }
+}
+
+}  // namespace
