@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -8,13 +9,37 @@
 
 #include <sys/stat.h>
 
+#include "plan/details.h"
 #include "report/report.h"
 #include "store/store.h"
 #include "store/text.h"
 
 namespace cli {
 
-const std::vector<DetailOption> DETAIL_OPTIONS{
+namespace {
+
+// `typed` with a "--<option>-deputy" option after each contact option, for the contact's deputy.
+std::vector<DetailOption> with_deputies(const std::vector<DetailOption>& typed) {
+  // The derived names need a home that outlives the table; a deque never moves its elements.
+  static std::deque<std::string> names;
+  std::vector<DetailOption> all;
+  for (const DetailOption& o : typed) {
+    all.push_back(o);
+    const auto row = std::find_if(plan::CONTACTS.begin(), plan::CONTACTS.end(),
+                                  [&](const plan::ContactRow& r) { return r.key == o.key; });
+    if (row == plan::CONTACTS.end()) continue;
+    const std::string_view option = names.emplace_back(std::string(o.option) + "-deputy");
+    const std::string_view key = names.emplace_back(std::string(o.key) + std::string(plan::DEPUTY_SUFFIX));
+    const std::string_view help =
+        names.emplace_back("Deputy for \"" + std::string(row->label) + "\": who to call when the first does not answer");
+    all.push_back({option, key, "TEXT", help});
+  }
+  return all;
+}
+
+}  // namespace
+
+const std::vector<DetailOption> DETAIL_OPTIONS = with_deputies({
     {"org", "org", "TEXT", "Organisation name"},
     {"kind", "kind", "KEY", "Incident type key (see --list-kinds); general when left out"},
     {"contact", "contact", "TEXT", "Incident lead"},
@@ -27,7 +52,8 @@ const std::vector<DetailOption> DETAIL_OPTIONS{
     {"police", "police", "TEXT", "Police / cyber-crime report line"},
     {"bank", "bank", "TEXT", "Bank fraud line"},
     {"it-provider", "itprovider", "TEXT", "IT provider"},
-};
+    {"review-by", "review_by", "DATE", "Next review of the plan, YYYY-MM-DD; a year after today when left out"},
+});
 
 const std::vector<OutputOption> OUTPUT_OPTIONS{
     {"text", "Write the plan as UTF-8 text to PATH (\"-\": standard output)",
@@ -112,7 +138,34 @@ plan::PlanDetails details_from(const std::map<std::string, std::string>& given) 
   // An empty kind means "not given", as everywhere else in the plan details.
   if (const auto it = details.find("kind"); it != details.end() && !it->second.empty() && !known_kind(it->second))
     throw UsageError("Unknown incident type " + store::quoted(it->second) + ". Valid keys: " + kind_keys());
+  if (const auto it = details.find("review_by"); it != details.end() && !it->second.empty() && !plan::is_date(it->second))
+    throw UsageError("Review date " + store::quoted(it->second) + " is not a real date written YYYY-MM-DD");
   return details;
+}
+
+plan::Details read_details(const std::string& path) {
+  try {
+    return plan::load_details(path);
+  } catch (const plan::DetailsError& e) {
+    throw UsageError(std::string("Cannot use the details file ") + e.what());
+  }
+}
+
+plan::Details merged(plan::Details base, const plan::PlanDetails& given) {
+  for (const auto& [key, value] : given) {
+    if (value.empty())
+      base.fields.erase(key);
+    else
+      base.fields[key] = value;
+  }
+  return base;
+}
+
+Output details_output(std::string path, const plan::Details& details) {
+  // The document is made now, so that details the format cannot hold fail before anything is written.
+  const store::Json doc = plan::details_json(details);
+  return {std::move(path), [doc](const plan::Plan&, const std::string& to) { store::save_json(to, doc); },
+          [doc](const plan::Plan&) { return store::dump_json(doc) + "\n"; }};
 }
 
 std::string kinds_listing() {

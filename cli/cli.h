@@ -34,7 +34,8 @@ struct DetailOption {
   std::string_view help;
 };
 
-// The options that fill plan details, in the order --help lists them.
+// The options that fill plan details, in the order --help lists them; each contact option is
+// followed by its deputy's ("--phone-deputy" for the "phone_deputy" key).
 extern const std::vector<DetailOption> DETAIL_OPTIONS;
 
 // Throws UsageError, before any parsing, for an argument that is not valid UTF-8 ("--org is not
@@ -47,6 +48,13 @@ void check_arguments(const std::vector<std::string>& args, const std::set<std::s
 // the valid keys when "kind" is not empty and not a key of plan::KINDS, or for a key that is
 // not one of DETAIL_OPTIONS.
 plan::PlanDetails details_from(const std::map<std::string, std::string>& given);
+
+// Returns the details in the details file at `path`. Throws UsageError ("Cannot use the details
+// file <path>: <reason>") when plan::load_details refuses it.
+plan::Details read_details(const std::string& path);
+
+// Returns `base` with each detail in `given` replacing its field; one given as "" clears it.
+plan::Details merged(plan::Details base, const plan::PlanDetails& given);
 
 // Returns one "key<TAB>label\n" line per incident kind, in plan::KINDS order.
 std::string kinds_listing();
@@ -98,6 +106,11 @@ pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::Pl
 // Returns the JSON output to `path`: the plan's fields in order, written by store::save_json;
 // standard output gets the same text and one line feed.
 Output json_output(std::string path);
+
+// Returns the details-file output to `path`: plan::details_json(details) written by
+// store::save_json (the plan handed to it is not used); standard output gets the same text and one
+// line feed. Throws std::invalid_argument for details the format cannot hold.
+Output details_output(std::string path, const plan::Details& details);
 
 // One command-line option that writes an output: "--<option> PATH". Outputs without pages
 // ignore the paper.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "plan/details.h"
 #include "plan/plan.h"
 #include "store/store.h"
 #include "store/text.h"
@@ -511,6 +512,154 @@ TEST_F(CliProcess, CardToAFileAndToStandardOutput) {
   const Outcome clash = run({"--card", card.string(), "--pdf", card.string()});
   EXPECT_EQ(clash.status, 2);
   EXPECT_NE(clash.err.find("both write to"), std::string::npos) << clash.err;
+}
+
+// ---- details files --------------------------------------------------------------------------
+
+// Every detail option given once, deputies and review date included, with values to tell apart.
+std::vector<std::string> every_detail_option() {
+  std::vector<std::string> args;
+  for (const cli::DetailOption& o : cli::DETAIL_OPTIONS) {
+    std::string value = "value of " + std::string(o.key) + " \u00E9\u2014\U0001F4DE";
+    if (o.key == "kind") value = "ransomware";
+    if (o.key == "review_by") value = "2025-03-31";
+    args.insert(args.end(), {"--" + std::string(o.option), value});
+  }
+  return args;
+}
+
+TEST(DetailOptions, EveryContactHasItsOptionFollowedByItsDeputys) {
+  for (const plan::ContactRow& row : plan::CONTACTS) {
+    SCOPED_TRACE(std::string(row.key));
+    const auto o = std::find_if(cli::DETAIL_OPTIONS.begin(), cli::DETAIL_OPTIONS.end(),
+                                [&](const cli::DetailOption& d) { return d.key == row.key; });
+    ASSERT_NE(o, cli::DETAIL_OPTIONS.end());
+    ASSERT_NE(o + 1, cli::DETAIL_OPTIONS.end());
+    EXPECT_EQ((o + 1)->option, std::string(o->option) + "-deputy");
+    EXPECT_EQ((o + 1)->key, std::string(row.key) + "_deputy");
+    EXPECT_NE((o + 1)->help.find(row.label), std::string_view::npos);
+  }
+  EXPECT_EQ(std::count_if(cli::DETAIL_OPTIONS.begin(), cli::DETAIL_OPTIONS.end(),
+                          [](const cli::DetailOption& d) { return d.key.ends_with("_deputy"); }),
+            static_cast<std::ptrdiff_t>(plan::CONTACTS.size()));
+}
+
+TEST_F(CliProcess, DetailsFileRoundTripsExactlyAndPythonAgrees) {
+  const std::string a = (dir_ / "a.calmstead").string();
+  const std::string b = (dir_ / "b.calmstead").string();
+  auto args = every_detail_option();
+  args.insert(args.end(), {"--save-details", a});
+  const Outcome saved = run(args);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(saved.out, "") << "saving the details alone prints no plan";
+
+  // Every option reached the file.
+  const plan::Details loaded = plan::load_details(a);
+  EXPECT_EQ(loaded.fields.size(), cli::DETAIL_OPTIONS.size());
+  for (std::size_t i = 0; i + 1 < args.size() - 2; i += 2) {
+    const std::string key(cli::DETAIL_OPTIONS[i / 2].key);
+    EXPECT_EQ(loaded.fields.at(key), args[i + 1]) << key;
+  }
+
+  // Load and save again: the same bytes, and the same bytes python3's json module writes.
+  const Outcome again = run({"--details", a, "--save-details", b});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(read_file(b), read_file(a));
+  const auto py = testsupport::run_tool("python3 -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open("
+                                        "sys.argv[1], encoding=\"utf-8\")), indent=2))' " + shell_quote(a));
+  EXPECT_EQ(py.status, 0) << py.out;
+  EXPECT_EQ(py.out, read_file(a));
+
+  // The plan from the file is the plan from the options.
+  std::vector<std::string> direct = every_detail_option();
+  direct.insert(direct.end(), {"--json", "-"});
+  const Outcome from_options = run(direct);
+  const Outcome from_file = run({"--details", a, "--json", "-"});
+  ASSERT_EQ(from_options.status, 0) << from_options.err;
+  EXPECT_EQ(from_file.out, from_options.out);
+  EXPECT_NE(from_file.out.find("\"deputy\": \"value of contact_deputy"), std::string::npos);
+  EXPECT_NE(from_file.out.find("\"review_by\": \"2025-03-31\""), std::string::npos);
+
+  // Printed instead of saved: the same document and one line feed.
+  EXPECT_EQ(run({"--details", a, "--save-details", "-"}).out, read_file(a) + "\n");
+}
+
+TEST_F(CliProcess, OptionsOverrideTheDetailsFileAndOwnStepsStay) {
+  const std::string file = (dir_ / "ours.calmstead").string();
+  plan::Details start;
+  start.fields = {{"org", "Acme"}, {"kind", "bec"}, {"phone", "555"}, {"phone_deputy", "556"},
+                  {"legal", "Hart & Webb"}, {"review_by", "2025-01-31"}};
+  start.own_steps = {{"Contain", "Ring Acme IT on 0161 496 0000."}, {"Detect", "Check the shared inbox."}};
+  plan::save_details(file, start);
+  const std::string started_from = read_file(file);
+  const std::string out = (dir_ / "changed.calmstead").string();
+  const Outcome r = run({"--details", file, "--org", "Acme Two", "--phone", "", "--kind", "ddos", "--legal-deputy",
+                         "Eva Brandt", "--review-by", "2025-12-01", "--save-details", out, "--text", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  plan::Details expected = start;
+  expected.fields = {{"org", "Acme Two"},         {"kind", "ddos"},
+                     {"phone_deputy", "556"},      {"legal", "Hart & Webb"},
+                     {"legal_deputy", "Eva Brandt"}, {"review_by", "2025-12-01"}};
+  EXPECT_EQ(plan::load_details(out), expected);
+  EXPECT_EQ(read_file(file), started_from) << "the file started from is not written";
+
+  // The text shows the own steps after their phases' steps and the overridden values.
+  EXPECT_EQ(r.out, plan::as_text(plan::build(expected)) + "\n");
+  EXPECT_NE(r.out.find("Incident response plan \u2014 Acme Two\n"), std::string::npos);
+  EXPECT_NE(r.out.find(". Ring Acme IT on 0161 496 0000.\n"), std::string::npos);
+  EXPECT_NE(r.out.find("or: Eva Brandt\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Next review due: 2025-12-01\n"), std::string::npos);
+}
+
+TEST_F(CliProcess, PaperComesFromTheDetailsFileUnlessGiven) {
+  const testsupport::ScopedEnv all("LC_ALL", "en_GB.UTF-8");  // A4 by the locale
+  const std::string file = (dir_ / "letter.calmstead").string();
+  plan::Details letter;
+  letter.fields = {{"org", "Acme"}, {"paper", "letter"}};
+  plan::save_details(file, letter);
+  const fs::path pdf = dir_ / "plan.pdf";
+  ASSERT_EQ(run({"--details", file, "--pdf", pdf.string()}).status, 0);
+  EXPECT_NE(pdf_info(pdf).find(LETTER_SIZE), std::string::npos) << pdf_info(pdf);
+  const std::string saved = (dir_ / "a4.calmstead").string();
+  ASSERT_EQ(run({"--details", file, "--paper", "a4", "--pdf", pdf.string(), "--save-details", saved}).status, 0);
+  EXPECT_NE(pdf_info(pdf).find(A4_SIZE), std::string::npos) << pdf_info(pdf);
+  EXPECT_EQ(plan::load_details(saved).fields, (plan::PlanDetails{{"org", "Acme"}, {"paper", "a4"}}));
+}
+
+TEST_F(CliProcess, ABadDetailsFileOrReviewDateIsAUsageErrorAndWritesNothing) {
+  write_bytes(dir_ / "phish.calmstead", "{\"format\": \"calmstead-details\", \"version\": 1, \"kind\": \"phish\"}");
+  write_bytes(dir_ / "newer.calmstead", "{\"format\": \"calmstead-details\", \"version\": 7}");
+  write_bytes(dir_ / "plan.json", "{\"title\": \"a plan, not details\"}");
+  const std::string target = (dir_ / "plan.txt").string();
+  const std::string saved = (dir_ / "saved.calmstead").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--details", (dir_ / "phish.calmstead").string()},
+       "Cannot use the details file " + (dir_ / "phish.calmstead").string() + ": kind \"phish\" is not an incident type"},
+      {{"--details", (dir_ / "newer.calmstead").string()}, "written by a newer Calmstead (details version 7)"},
+      {{"--details", (dir_ / "plan.json").string()}, "plan.json: not a Calmstead details file"},
+      {{"--details", (dir_ / "missing.calmstead").string()}, "missing.calmstead: No such file or directory"},
+      {{"--details", dir_.string()}, "is a folder, not a file"},
+      {{"--review-by", "2025-02-29"}, "Review date \"2025-02-29\" is not a real date written YYYY-MM-DD"},
+      {{"--review-by", "soon"}, "Review date \"soon\" is not a real date"},
+      {{"--save-details", target}, "--text and --save-details both write to"},
+      {{"--save-details", "-", "--json", "/dev/stdout"}, "both write to standard output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args{"--text", target};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(args.begin(), args.end(), "--save-details") == args.end())
+      args.insert(args.end(), {"--save-details", saved});
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(saved));
+  }
 }
 
 }  // namespace

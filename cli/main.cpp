@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "plan/details.h"
 #include "store/store.h"
 #include "store/text.h"
 
@@ -56,6 +57,16 @@ int main(int argc, char** argv) {
                                             std::string(cli::OUTPUT_OPTIONS[i].help))
                                  ->type_name("PATH"));
 
+  std::string details_path;
+  CLI::Option* details_option =
+      app.add_option("--details", details_path,
+                     "Start from the details file at PATH; the detail options given override its fields")
+          ->type_name("PATH");
+  std::string save_details_path;
+  CLI::Option* save_details_option =
+      app.add_option("--save-details", save_details_path,
+                     "Write the details (the file's and the options') as a details file to PATH (\"-\": standard output)")
+          ->type_name("PATH");
   std::string paper_key;
   CLI::Option* paper =
       app.add_option("--paper", paper_key, "Paper for --pdf and --card: a4 or letter (default: from the locale)")
@@ -90,8 +101,8 @@ int main(int argc, char** argv) {
       given.emplace(key, values[key]);
     }
 
-  // Files are written in table order; without any, the text goes to standard output.
-  // An empty PATH is passed on, so that it fails as a save rather than printing.
+  // Files are written in table order, the details file last; without any, the text goes to
+  // standard output. An empty PATH is passed on, so that it fails as a save rather than printing.
   std::vector<cli::NamedPath> named;
   std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < output_options.size(); ++i) {
@@ -101,11 +112,19 @@ int main(int argc, char** argv) {
     chosen.push_back(i);
   }
 
-  plan::PlanDetails details;
+  plan::Details details;
   pdfw::PageSize page{};
   try {
-    details = cli::details_from(given);
-    page = cli::paper_for(paper->count() > 0 ? std::optional<std::string>(paper_key) : std::nullopt, details);
+    plan::PlanDetails options = cli::details_from(given);
+    const std::optional<std::string> paper_given =
+        paper->count() > 0 ? std::optional<std::string>(paper_key) : std::nullopt;
+    if (paper_given) options["paper"] = *paper_given;
+    if (details_option->count() > 0) details = cli::read_details(details_path);
+    details = cli::merged(std::move(details), options);
+    page = cli::paper_for(paper_given, details.fields);
+    if (save_details_option->count() > 0)
+      named.push_back({"--save-details", cli::names_standard_output(save_details_path) ? std::string(cli::STDOUT_PATH)
+                                                                                       : save_details_path});
     cli::check_distinct(named);
   } catch (const cli::UsageError& e) {
     return usage_error(e.what());
@@ -113,6 +132,9 @@ int main(int argc, char** argv) {
 
   std::vector<cli::Output> outputs;
   for (std::size_t j = 0; j < chosen.size(); ++j) outputs.push_back(cli::OUTPUT_OPTIONS[chosen[j]].make(named[j].path, page));
-  if (outputs.empty()) outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
+  if (save_details_option->count() > 0)
+    outputs.push_back(cli::details_output(named.back().path, details));
+  else if (outputs.empty())
+    outputs.push_back(cli::text_output(std::string(cli::STDOUT_PATH)));
   return cli::write_outputs(plan::build(details), outputs, std::cout, std::cerr);
 }

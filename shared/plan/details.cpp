@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view DEPUTY_SUFFIX = "_deputy";
 constexpr std::string_view NOT_DETAILS = "not a Calmstead details file";
 
 bool is_kind(std::string_view key) {

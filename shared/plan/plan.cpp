@@ -82,7 +82,7 @@ Plan build(const PlanDetails& details) {
 
   for (const ContactRow& row : CONTACTS) {
     std::string value = value_of(details, row.key);
-    std::string deputy = value_of(details, std::string(row.key) + "_deputy");
+    std::string deputy = value_of(details, std::string(row.key) + std::string(DEPUTY_SUFFIX));
     if (value.empty()) std::swap(value, deputy);
     if (value.empty()) continue;
     p.contacts.push_back({std::string(row.label), std::move(value), std::move(deputy)});
@@ -91,7 +91,7 @@ Plan build(const PlanDetails& details) {
   // A notice names the contact as the contact list shows it, a deputy standing in for its value.
   for (const NoticeRow& row : notices_of(p.kind)) {
     std::string contact = value_of(details, row.key);
-    if (contact.empty()) contact = value_of(details, std::string(row.key) + "_deputy");
+    if (contact.empty()) contact = value_of(details, std::string(row.key) + std::string(DEPUTY_SUFFIX));
     p.notify.push_back({std::string(row.who), std::string(row.when), std::move(contact)});
   }
 

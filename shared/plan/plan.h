@@ -91,6 +91,9 @@ extern const std::string_view NOTE;
 // value mean the same.
 using PlanDetails = std::map<std::string, std::string, std::less<>>;
 
+// Appended to a contact's key for its deputy's key ("phone" -> "phone_deputy").
+inline constexpr std::string_view DEPUTY_SUFFIX = "_deputy";
+
 // One phase of a plan: its name as CORE writes it and its steps, kind-specific ones first.
 struct PlanSection {
   std::string phase;
