@@ -18,8 +18,63 @@ constexpr double REVIEW_GAP = 2;
 constexpr double REVIEW_LINE = 8 * 1.4 + REVIEW_GAP;
 // The lowest baseline of the closing block: 10 points above the footer's line at h - 40.
 constexpr double FOOTER_CLEARANCE = 50;
+// Lines of a step: paragraph's default for its size 8.5.
+constexpr double STEP_LEADING = 1.4 * 8.5;
 // Written before a deputy, in the value's column.
 constexpr std::string_view DEPUTY_PREFIX = "or: ";
+
+// The contacts box: each label wrapped in the left column, each value, and its deputy after
+// DEPUTY_PREFIX, wrapped in the right one. Lines of one text are CONTACT_LINE apart; a contact's
+// next text (its deputy, or the next contact) starts CONTACT_ROW below its last line.
+constexpr double CONTACT_LABEL_X = 62;
+constexpr double CONTACT_VALUE_X = 210;
+constexpr double CONTACT_ROW = 15;
+constexpr double CONTACT_LINE = 11.5;
+// The last baseline of a box on a page; its edge is 9 points lower, well above the footer.
+constexpr double CONTACTS_BOTTOM = 80;
+
+// One line of a contact, `dy` below the contact's first baseline.
+struct ContactLine {
+  double dy;
+  double x;
+  std::string text;
+  std::string_view font;
+  double size;
+  pdfw::PdfColour colour;
+};
+
+// Appends the lines of `text` wrapped to `width` from `dy` on; returns the dy of its last line,
+// or `dy` - CONTACT_LINE when it has none.
+double add_wrapped(std::vector<ContactLine>& out, double dy, double x, double width, std::string_view text,
+                   std::string_view font, double size, pdfw::PdfColour colour) {
+  if (pdfw::width_of(text, font, size) <= width) {  // the common case: one line, nothing to wrap
+    out.push_back({dy, x, std::string(text), font, size, colour});
+    return dy;
+  }
+  double last = dy - CONTACT_LINE;
+  for (std::string& line : pdfw::wrap(text, width, font, size)) {
+    last += CONTACT_LINE;
+    out.push_back({last, x, std::move(line), font, size, colour});
+  }
+  return last;
+}
+
+// Returns the lines of one contact, ordered by dy, for a value column ending at `right`.
+std::vector<ContactLine> contact_lines(const plan::PlanContact& contact, double right) {
+  std::vector<ContactLine> out;
+  add_wrapped(out, 0, CONTACT_LABEL_X, CONTACT_VALUE_X - 8 - CONTACT_LABEL_X, contact.label, "F1", 8.5, pdfw::GREY);
+  const double value_end =
+      add_wrapped(out, 0, CONTACT_VALUE_X, right - CONTACT_VALUE_X, contact.value, "F2", 9, pdfw::BLACK);
+  // Further texts of a contact go here, each starting CONTACT_ROW below the one before.
+  if (!contact.deputy.empty()) {
+    const double dy = value_end + CONTACT_ROW;
+    const double x = CONTACT_VALUE_X + pdfw::width_of(DEPUTY_PREFIX, "F1", 8.5);
+    out.push_back({dy, CONTACT_VALUE_X, std::string(DEPUTY_PREFIX), "F1", 8.5, pdfw::GREY});
+    add_wrapped(out, dy, x, right - x, contact.deputy, "F1", 9, pdfw::BLACK);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ContactLine& a, const ContactLine& b) { return a.dy < b.dy; });
+  return out;
+}
 
 // The notify block: number, who in a left column, when and the contact in a right column.
 constexpr double NOTICE_WHO_X = 76;
@@ -73,23 +128,55 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
   };
 
   if (!plan.contacts.empty()) {
-    // A deputy takes a row of its own below the value.
-    std::size_t rows = plan.contacts.size();
-    for (const plan::PlanContact& contact : plan.contacts) rows += contact.deputy.empty() ? 0 : 1;
-    pdf.rect(48, y - 16, w - 96, 26 + 15 * static_cast<double>(rows), pdfw::WASH);
-    pdf.text(62, y, "WHO TO CALL", "F2", 8, pdfw::GREY);
-    y += 16;
-    for (const plan::PlanContact& contact : plan.contacts) {
-      pdf.text(62, y, contact.label, "F1", 8.5, pdfw::GREY);
-      pdf.text(210, y, contact.value, "F2", 9, pdfw::BLACK);
-      y += 15;
-      if (!contact.deputy.empty()) {
-        pdf.text(210, y, DEPUTY_PREFIX, "F1", 8.5, pdfw::GREY);
-        pdf.text(210 + pdfw::width_of(DEPUTY_PREFIX, "F1", 8.5), y, contact.deputy, "F1", 9, pdfw::BLACK);
-        y += 15;
+    // Laid out a page's part at a time, so that each part's box is drawn beneath its text. A
+    // contact that would cross the bottom moves to the next page whole; one taller than a page
+    // continues there line by line.
+    const double right = w - 62;
+    const double bottom = h - CONTACTS_BOTTOM;
+    struct Placed {
+      double y;
+      const ContactLine* line;
+    };
+    std::vector<std::vector<ContactLine>> contacts;
+    contacts.reserve(plan.contacts.size());
+    for (const plan::PlanContact& contact : plan.contacts) contacts.push_back(contact_lines(contact, right));
+    std::vector<Placed> placed;
+    double head = y;  // the heading's baseline on this page
+    double last = y;  // the lowest baseline drawn on this page
+    bool first_part = true;
+    const auto flush = [&] {
+      pdf.rect(48, head - 16, w - 96, last + 9 - (head - 16), pdfw::WASH);
+      pdf.text(62, head, first_part ? "WHO TO CALL" : "WHO TO CALL (continued)", "F2", 8, pdfw::GREY);
+      for (const Placed& p : placed) pdf.text(p.line->x, p.y, p.line->text, p.line->font, p.line->size, p.line->colour);
+      placed.clear();
+      first_part = false;
+    };
+    const auto next_page = [&] {
+      flush();
+      continue_on_new_page();
+      head = y;
+      last = y;
+    };
+    double at = y + 16;  // the next contact's first baseline
+    for (const std::vector<ContactLine>& lines : contacts) {
+      if (lines.empty()) continue;
+      if (at + lines.back().dy > bottom && !placed.empty()) {
+        next_page();
+        at = y + 16;
       }
+      double base = at;
+      for (const ContactLine& line : lines) {
+        if (base + line.dy > bottom && !placed.empty()) {
+          next_page();
+          base = y + 16 - line.dy;
+        }
+        placed.push_back({base + line.dy, &line});
+        last = std::max(last, base + line.dy);
+      }
+      at = last + CONTACT_ROW;
     }
-    y += 18;
+    flush();
+    y = last + 9 + 24;
   }
 
   if (!plan.notify.empty()) {
@@ -114,7 +201,20 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
       if (y > h - 80) continue_on_new_page();
       std::snprintf(number, sizeof number, "%d.", ++i);
       pdf.text(54, y, number, "F2", 8.5, pdfw::AMBER);
-      y = pdf.paragraph(72, y, w - 130, step, "F1", 8.5, STEP_INK);
+      // Greedy lines pair up to more than the column, so a step has at most about twice its
+      // width over the column's in lines; only one that could reach the footer is wrapped here
+      // and continued on the next page.
+      const double step_width = w - 130;
+      const double most_lines = 2 + 2 * pdfw::width_of(step, "F1", 8.5) / (step_width - 20);
+      if (y + (most_lines - 1) * STEP_LEADING <= h - FOOTER_CLEARANCE) {
+        y = pdf.paragraph(72, y, step_width, step, "F1", 8.5, STEP_INK);
+      } else {
+        for (const std::string& line : pdfw::wrap(step, step_width, "F1", 8.5)) {
+          if (y > h - FOOTER_CLEARANCE) continue_on_new_page();
+          pdf.text(72, y, line, "F1", 8.5, STEP_INK);
+          y += STEP_LEADING;
+        }
+      }
       y += 5;
     }
     y += 12;

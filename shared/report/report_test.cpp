@@ -397,6 +397,111 @@ TEST_F(FixedDay, DeputiesTakeARowOfTheirOwnBelowTheirValue) {
   EXPECT_DOUBLE_EQ(find_text(all, "DETECT")->y - (box.y + box.h), 24);
 }
 
+// The wash rectangles of the contacts box, one per page it covers.
+std::vector<Drawn> contact_boxes(const std::vector<Drawn>& all) {
+  std::vector<Drawn> out;
+  for (const auto& d : all)
+    if (d.kind == 'r' && d.r == 0.96 && d.x == 48) out.push_back(d);
+  return out;
+}
+
+TEST_F(FixedDay, LongContactValuesWrapInTheirColumnAndTheBoxGrows) {
+  plan::Plan p = hand_plan(3, short_sections());
+  std::string numbers;
+  for (int i = 0; i < 12; ++i) numbers += "+44 20 7946 00" + std::to_string(10 + i) + (i < 11 ? ", " : "");
+  p.contacts[0].value = numbers;
+  p.contacts[1].value = "incident-response-and-security-operations-team@" + std::string(60, 'x') + ".example";
+  p.contacts[1].deputy = "The duty manager on the out-of-hours rota, reachable through the switchboard at any time";
+  const auto all = drawn(layout(p));
+  const auto box = contact_boxes(all).at(0);
+  double last = 0;
+  std::size_t value_lines = 0;
+  for (const auto& d : all) {
+    if (d.kind != 't' || d.y <= box.y || d.y >= box.y + box.h) continue;
+    last = std::max(last, d.y);
+    if (d.font == "F2" && d.size == 9) {
+      ++value_lines;
+      EXPECT_EQ(d.x, 210) << d.text;
+    }
+    // Every line ends inside the box, 14 points before its right edge (texts are ASCII here).
+    EXPECT_LE(d.x + pdfw::width_of(d.text, d.font, d.size), 48 + box.w - 14 + 0.005) << d.text;
+  }
+  EXPECT_GE(value_lines, 2u + 2u + 1u) << "both long values wrap";
+  EXPECT_NEAR(box.y + box.h - last, 9, 0.01);
+  EXPECT_NEAR(find_text(all, "DETECT")->y - (box.y + box.h), 24, 0.01);
+  // The deputy starts a row below the value's last line; its own lines follow the prefix.
+  const auto prefix = find_text(all, "or: ");
+  ASSERT_TRUE(prefix);
+  EXPECT_GT(prefix->y, find_text(all, "Reachable on")->y + 15);
+  EXPECT_EQ(find_text(all, "value 3")->y, last);
+}
+
+TEST_F(FixedDay, ContactsBoxContinuesOnTheNextPage) {
+  plan::Plan p = hand_plan(0, short_sections());
+  for (int i = 0; i < 30; ++i)
+    p.contacts.push_back({"Contact " + std::to_string(i + 1),
+                          "A long value that fills more than one line of the value column of the box, number " +
+                              std::to_string(i + 1) + ", with a few more words to be sure of it",
+                          ""});
+  // One value taller than a page of its own goes on line by line.
+  std::string huge;
+  for (int i = 0; i < 700; ++i) huge += "word" + std::to_string(i) + " ";
+  p.contacts.push_back({"Huge", huge, "Deputy of the huge one"});
+  const pdfw::Pdf pdf = layout(p);
+  const auto all = drawn(pdf);
+  const auto boxes = contact_boxes(all);
+  ASSERT_GE(boxes.size(), 3u);
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    EXPECT_EQ(boxes[k].page, k);
+    const double heading_y = boxes[k].y + 16;
+    const auto heading = std::find_if(all.begin(), all.end(), [&](const Drawn& d) {
+      return d.page == k && d.kind == 't' && d.text.rfind("WHO TO CALL", 0) == 0;
+    });
+    ASSERT_NE(heading, all.end()) << "page " << k + 1;
+    EXPECT_EQ(heading->text, k == 0 ? "WHO TO CALL" : "WHO TO CALL \\(continued\\)");
+    EXPECT_DOUBLE_EQ(heading->y, heading_y);
+    EXPECT_DOUBLE_EQ(heading->y, 124);
+  }
+  for (const auto& d : all) {
+    if (d.kind == 't' && d.y < H - 40 && d.y > 90) {  // the body, between the header and the footer
+      EXPECT_LE(d.y, H - 80) << d.text << " on page " << d.page + 1;
+    }
+  }
+  // A contact moves whole when it fits on the next page: its label and first value line share a page.
+  for (int i = 1; i <= 30; ++i) {
+    const auto label = find_text(all, "Contact " + std::to_string(i));
+    ASSERT_TRUE(label);
+    const auto value = std::find_if(all.begin(), all.end(), [&](const Drawn& d) {
+      return d.kind == 't' && d.y == label->y && d.page == label->page && d.x == 210;
+    });
+    EXPECT_NE(value, all.end()) << i;
+  }
+  const auto deputy = find_text(all, "Deputy of the huge one");
+  ASSERT_TRUE(deputy);
+  EXPECT_EQ(deputy->page, boxes.back().page);
+  EXPECT_GT(find_text(all, "DETECT")->page, find_text(all, "Huge")->page);
+}
+
+TEST_F(FixedDay, AStepLongerThanAPageContinuesOnTheNext) {
+  std::string long_step;
+  for (int i = 0; i < 1500; ++i) long_step += "word" + std::to_string(i) + " ";
+  const pdfw::Pdf pdf = layout(hand_plan(0, {{"Detect", {"First.", long_step, "After it."}}}));
+  const auto all = drawn(pdf);
+  ASSERT_GE(pdf.pages().size(), 3u);
+  std::size_t words = 0;
+  for (const auto& d : all) {
+    if (d.kind == 't' && d.font == "F1" && d.size == 8.5 && d.text.rfind("word", 0) == 0) {
+      words += store::split_white_space(d.text).size();
+      EXPECT_EQ(d.x, 72);
+      EXPECT_LE(d.y, H - 50) << "reaches the footer on page " << d.page + 1;
+    }
+  }
+  EXPECT_EQ(words, 1500u);
+  EXPECT_EQ(find_text(all, "2.")->page, 0u);
+  EXPECT_GE(find_text(all, "After it.")->page, 2u);
+  EXPECT_EQ(find_text(all, "3.")->page, find_text(all, "After it.")->page);
+}
+
 TEST_F(FixedDay, ReviewDateFollowsTheNoteAboveTheFooterWhereverTheBlockLands) {
   // Step counts that walk the decisions block down the page to its threshold and over it.
   for (std::size_t n = 1; n <= 40; ++n) {
