@@ -1,0 +1,983 @@
+#include "cli/batch.h"
+
+#include <csv.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "cli/cli.h"
+#include "store/json.h"
+#include "store/store.h"
+#include "store/text.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- file names ----------------------------------------------------------------------------
+
+// Base letters of U+00C0..U+00FF; "" separates words (the multiplication and division signs).
+constexpr std::string_view LATIN1[64] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // C0
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss",  // D0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // E0
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",   // F0
+};
+
+// Base letters of U+0100..U+017F (Latin Extended-A).
+constexpr std::string_view LATIN_A[128] = {
+    "a",  "a",  "a", "a", "a", "a", "c", "c", "c", "c", "c", "c", "c", "c", "d", "d",   // 0100
+    "d",  "d",  "e", "e", "e", "e", "e", "e", "e", "e", "e", "e", "g", "g", "g", "g",   // 0110
+    "g",  "g",  "g", "g", "h", "h", "h", "h", "i", "i", "i", "i", "i", "i", "i", "i",   // 0120
+    "i",  "i",  "ij", "ij", "j", "j", "k", "k", "k", "l", "l", "l", "l", "l", "l", "l",  // 0130
+    "l",  "l",  "l", "n", "n", "n", "n", "n", "n", "n", "n", "n", "o", "o", "o", "o",   // 0140
+    "o",  "o",  "oe", "oe", "r", "r", "r", "r", "r", "r", "s", "s", "s", "s", "s", "s",  // 0150
+    "s",  "s",  "t", "t", "t", "t", "t", "t", "u", "u", "u", "u", "u", "u", "u", "u",   // 0160
+    "u",  "u",  "u", "u", "w", "w", "y", "y", "y", "z", "z", "z", "z", "z", "z", "s",   // 0170
+};
+
+// What `c` contributes to a slug: letters, or "" for a word break. Sets `drop` for marks and
+// apostrophes, which join the letters around them ("O'Brien" -> "obrien").
+std::string_view slug_letters(char32_t c, bool& drop) {
+  static constexpr std::string_view ASCII_LETTERS =
+      "0123456789abcdefghijklmnopqrstuvwxyz";
+  drop = false;
+  if (c >= '0' && c <= '9') return ASCII_LETTERS.substr(c - '0', 1);
+  if (c >= 'a' && c <= 'z') return ASCII_LETTERS.substr(10 + (c - 'a'), 1);
+  if (c >= 'A' && c <= 'Z') return ASCII_LETTERS.substr(10 + (c - 'A'), 1);
+  if (c >= 0xC0 && c <= 0xFF) return LATIN1[c - 0xC0];
+  if (c >= 0x100 && c <= 0x17F) return LATIN_A[c - 0x100];
+  if ((c >= 0x300 && c <= 0x36F) || c == '\'' || c == 0x2019) drop = true;  // combining marks, apostrophes
+  return {};
+}
+
+bool device_name(std::string_view s) {
+  static constexpr std::string_view PLAIN[] = {"con", "prn", "aux", "nul"};
+  if (std::find(std::begin(PLAIN), std::end(PLAIN), s) != std::end(PLAIN)) return true;
+  return s.size() == 4 && (s.substr(0, 3) == "com" || s.substr(0, 3) == "lpt") && s[3] >= '0' && s[3] <= '9';
+}
+
+// FNV-1a: a stable hash, so that the names are the same on every build.
+std::uint64_t name_hash(std::string_view s) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    h = (h ^ b) * 1099511628211ULL;
+  }
+  return h;
+}
+
+// ---- text checks ---------------------------------------------------------------------------
+
+// The 1-based byte of the first invalid UTF-8 sequence in `s`, 0 when there is none.
+std::size_t invalid_utf8_at(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t at = pos;
+    if (store::next_code_point(s, pos) == store::REPLACEMENT && s.substr(at, 3) != "\xEF\xBF\xBD") return at + 1;
+  }
+  return 0;
+}
+
+// `s` as valid UTF-8 without control characters, cut to `limit` code points, for the manifest.
+std::string shown(std::string_view s, std::size_t limit) {
+  std::string out;
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < s.size() && n < limit; ++n) {
+    char32_t c = store::next_code_point(s, pos);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) c = ' ';
+    store::append_utf8(out, c);
+  }
+  if (n == limit && store::code_points(s) > limit) out += "\xE2\x80\xA6";
+  return out;
+}
+
+bool known_kind(std::string_view kind) {
+  return std::any_of(plan::KINDS.begin(), plan::KINDS.end(), [&](const plan::Kind& k) { return k.key == kind; });
+}
+
+std::string kind_keys() {
+  std::string keys;
+  for (const plan::Kind& k : plan::KINDS) keys += (keys.empty() ? "" : ", ") + std::string(k.key);
+  return keys;
+}
+
+// The keys a row may carry, in column order: org, kind, the contacts, their deputies, the rest.
+const std::vector<std::string>& row_keys() {
+  static const std::vector<std::string> KEYS = [] {
+    std::vector<std::string> keys{"org", "kind"};
+    for (const plan::ContactRow& row : plan::CONTACTS) keys.emplace_back(row.key);
+    for (const plan::ContactRow& row : plan::CONTACTS) keys.push_back(std::string(row.key) + "_deputy");
+    keys.emplace_back("review_by");
+    keys.emplace_back("paper");
+    return keys;
+  }();
+  return KEYS;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+  std::string out;
+  for (const std::string& s : list) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
+// The checks both input formats share once a row's values are known. Returns the reason the
+// row cannot be used, or "" when it can.
+std::string check_details(const plan::Details& details) {
+  for (const auto& [key, value] : details.fields) {
+    if (const std::size_t at = invalid_utf8_at(value)) {
+      return key + " is not valid UTF-8 (byte " + std::to_string(at) + ")";
+    }
+    const std::size_t limit = key == "org" ? MAX_ORG_CHARS : MAX_VALUE_CHARS;
+    if (store::code_points(value) > limit)
+      return key + " is longer than " + std::to_string(limit) + " characters";
+  }
+  for (const plan::OwnStep& step : details.own_steps) {
+    if (invalid_utf8_at(step.text) != 0 || invalid_utf8_at(step.phase) != 0) return "an own step is not valid UTF-8";
+    if (store::code_points(step.text) > MAX_VALUE_CHARS)
+      return "an own step is longer than " + std::to_string(MAX_VALUE_CHARS) + " characters";
+  }
+  if (const auto it = details.fields.find("kind"); it != details.fields.end() && !it->second.empty() &&
+                                                   !known_kind(it->second))
+    return "unknown incident type \"" + shown(it->second, 40) + "\"; valid keys: " + kind_keys();
+  return {};
+}
+
+// A details document (the details file's format) as plan details. Throws std::runtime_error
+// saying what is wrong.
+plan::Details details_of(const store::Json& doc) {
+  const auto fail = [](const std::string& what) -> void { throw std::runtime_error(what); };
+  if (!doc.is_object()) fail("not a details document (no JSON object)");
+  const store::Json* format = doc.find("format");
+  if (format == nullptr || format->kind() != store::Json::Kind::TEXT || format->as_text() != "calmstead-details")
+    fail("not a details document (\"format\" is not \"calmstead-details\")");
+  const store::Json* version = doc.find("version");
+  if (version == nullptr || version->kind() != store::Json::Kind::INT || version->as_int() != 1)
+    fail("unsupported details version (this program reads version 1)");
+  plan::Details details;
+  const auto text = [&](std::string_view key) {
+    const store::Json* v = doc.find(key);
+    if (v == nullptr || v->is_null()) return;
+    if (v->kind() != store::Json::Kind::TEXT) fail("\"" + std::string(key) + "\" is not a text");
+    if (!v->as_text().empty()) details.fields.emplace(std::string(key), v->as_text());
+  };
+  for (std::string_view key : {"org", "kind", "review_by", "paper"}) text(key);
+  if (const store::Json* contacts = doc.find("contacts"); contacts != nullptr && !contacts->is_null()) {
+    if (!contacts->is_object()) fail("\"contacts\" is not an object");
+    for (const auto& [key, entry] : contacts->as_object()) {
+      const bool ours = std::any_of(plan::CONTACTS.begin(), plan::CONTACTS.end(),
+                                    [&](const plan::ContactRow& r) { return r.key == key; });
+      if (!ours) fail("unknown contact \"" + shown(key, 40) + "\"");
+      if (!entry.is_object()) fail("contact \"" + key + "\" is not an object");
+      for (const auto& [field, name] : {std::pair<const char*, std::string>{"value", key}, {"deputy", key + "_deputy"}}) {
+        const store::Json* v = entry.find(field);
+        if (v == nullptr || v->is_null()) continue;
+        if (v->kind() != store::Json::Kind::TEXT) fail("contact \"" + key + "\" " + field + " is not a text");
+        if (!v->as_text().empty()) details.fields.emplace(name, v->as_text());
+      }
+    }
+  }
+  if (const store::Json* steps = doc.find("own_steps"); steps != nullptr && !steps->is_null()) {
+    if (!steps->is_array()) fail("\"own_steps\" is not an array");
+    for (const store::Json& s : steps->as_array()) {
+      const store::Json* phase = s.find("phase");
+      const store::Json* t = s.find("text");
+      if (phase == nullptr || t == nullptr || phase->kind() != store::Json::Kind::TEXT ||
+          t->kind() != store::Json::Kind::TEXT)
+        fail("an own step needs a \"phase\" and a \"text\"");
+      details.own_steps.push_back({phase->as_text(), t->as_text()});
+    }
+  }
+  return details;
+}
+
+// ---- readers -------------------------------------------------------------------------------
+
+constexpr std::size_t BLOCK = 64 * 1024;
+
+// Raised by a byte source when a signal asks the run to stop; never leaves this file.
+struct Interrupted {};
+
+}  // namespace
+
+class BatchReader::Impl {
+ public:
+  explicit Impl(ByteSource source) : _source(std::move(source)), _buf(BLOCK) {}
+  virtual ~Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  virtual std::optional<BatchRow> next() = 0;
+
+  bool stopped = false;
+  std::size_t last_line = 0;
+  std::size_t consumed = 0;
+
+ protected:
+  // Refills the buffer; false at the end of the input. Skips a UTF-8 byte-order mark at its start.
+  bool fill() {
+    if (_eof) return false;
+    _len = _source(_buf.data(), _buf.size());
+    _pos = 0;
+    consumed += _len;
+    if (_len == 0) {
+      _eof = true;
+      return false;
+    }
+    if (_first) {
+      _first = false;
+      // A mark cut by a short read is rare enough to read on byte by byte.
+      while (_len < 3 && std::string_view(_buf.data(), _len) == std::string_view("\xEF\xBB\xBF", _len)) {
+        const std::size_t more = _source(_buf.data() + _len, _buf.size() - _len);
+        if (more == 0) break;
+        _len += more;
+        consumed += more;
+      }
+      if (std::string_view(_buf.data(), _len).substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
+    }
+    return true;
+  }
+
+  ByteSource _source;
+  std::vector<char> _buf;
+  std::size_t _pos = 0;
+  std::size_t _len = 0;
+  bool _eof = false;
+  bool _first = true;
+};
+
+namespace {
+
+// CSV through libcsv in strict RFC 4180 mode, fed one physical line at a time so that every
+// record knows the line it starts on.
+class CsvReader final : public BatchReader::Impl {
+ public:
+  explicit CsvReader(ByteSource source) : Impl(std::move(source)) {
+    if (csv_init(&_p, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::runtime_error("out of memory");
+    csv_set_space_func(&_p, [](unsigned char) { return 0; });  // spaces belong to the field
+    read_header();
+  }
+  ~CsvReader() override { csv_free(&_p); }
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  std::optional<BatchRow> next() override {
+    std::optional<Record> record = next_record();
+    if (!record) return std::nullopt;
+    last_line = record->end_line;
+    BatchRow row;
+    row.line = record->line;
+    if (const auto org = std::find(_columns.begin(), _columns.end(), "org");
+        org != _columns.end() && static_cast<std::size_t>(org - _columns.begin()) < record->fields.size())
+      row.org = record->fields[static_cast<std::size_t>(org - _columns.begin())];
+    if (!record->error.empty()) {
+      row.error = record->error;
+      return row;
+    }
+    if (record->count != _columns.size()) {
+      row.error = std::to_string(record->count) + (record->count == 1 ? " field" : " fields") + " where the header has " +
+                  std::to_string(_columns.size());
+      return row;
+    }
+    for (std::size_t i = 0; i < _columns.size(); ++i)
+      if (const std::size_t at = invalid_utf8_at(record->fields[i])) {
+        row.error = _columns[i] + " is not valid UTF-8 (byte " + std::to_string(at) + ")";
+        return row;
+      }
+    // Through the details document, so that a row means what the same details in a file mean.
+    store::Json doc = store::Json::Object{{"format", "calmstead-details"}, {"version", 1}};
+    store::Json contacts = store::Json::object();
+    for (std::size_t i = 0; i < _columns.size(); ++i) {
+      const std::string& key = _columns[i];
+      std::string& value = record->fields[i];
+      if (value.empty()) continue;
+      const std::string_view contact =
+          key.ends_with("_deputy") ? std::string_view(key).substr(0, key.size() - 7) : std::string_view(key);
+      const bool is_contact = std::any_of(plan::CONTACTS.begin(), plan::CONTACTS.end(),
+                                          [&](const plan::ContactRow& r) { return r.key == contact; });
+      if (!is_contact) {
+        doc.set(key, std::move(value));
+        continue;
+      }
+      store::Json entry = contacts.find(contact) != nullptr ? *contacts.find(contact) : store::Json::object();
+      entry.set(key.ends_with("_deputy") ? "deputy" : "value", std::move(value));
+      contacts.set(std::string(contact), std::move(entry));
+    }
+    if (contacts.size() > 0) doc.set("contacts", std::move(contacts));
+    try {
+      row.details = details_of(doc);
+    } catch (const std::exception& e) {
+      row.error = e.what();
+      return row;
+    }
+    row.error = check_details(row.details);
+    return row;
+  }
+
+ private:
+  struct Record {
+    std::size_t line = 0;
+    std::size_t end_line = 0;
+    std::vector<std::string> fields;  // up to the header's width; the rest are only counted
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    std::string error;
+  };
+
+  static void on_field(void* s, std::size_t len, void* data) {
+    auto& self = *static_cast<CsvReader*>(data);
+    Record& r = self._current;
+    if (r.count++ < self._width) r.fields.emplace_back(s == nullptr ? "" : static_cast<const char*>(s), len);
+    r.bytes += len;
+  }
+  static void on_row(int, void* data) {
+    auto& self = *static_cast<CsvReader*>(data);
+    Record r = std::move(self._current);
+    self._current = Record{};
+    r.line = self._record_line;
+    r.end_line = self._line;
+    if (r.bytes > MAX_ROW_BYTES && r.error.empty()) {
+      r.error = "longer than " + std::to_string(MAX_ROW_BYTES >> 20) + " MiB";
+      r.fields.clear();
+    }
+    self._ready.push_back(std::move(r));
+    self._at_start = true;
+  }
+
+  // Feeds the next physical line (or the part of it in the buffer) to the parser; false at the end.
+  bool feed() {
+    if (_pos == _len && !fill()) {
+      if (!_finished) {
+        _finished = true;
+        if (csv_fini(&_p, on_field, on_row, this) != 0) fault("a quoted field is not closed");
+      }
+      return false;
+    }
+    const char* begin = _buf.data() + _pos;
+    const char* end = _buf.data() + _len;
+    const char* nl = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    const std::size_t n = nl == nullptr ? static_cast<std::size_t>(end - begin) : static_cast<std::size_t>(nl - begin) + 1;
+    if (_at_start && std::string_view(begin, n).find_first_not_of("\r\n") != std::string_view::npos) {
+      _at_start = false;
+      _record_line = _line;
+    }
+    if (csv_parse(&_p, begin, n, on_field, on_row, this) != n) {
+      fault("misplaced quote (a quote inside an unquoted field, or text after a closing quote)");
+      return false;
+    }
+    _pos += n;
+    if (nl != nullptr) ++_line;
+    // One field too long to hold: the parser cannot skip it, so reading ends here.
+    if (csv_get_buffer_size(&_p) > MAX_ROW_BYTES) fault("longer than " + std::to_string(MAX_ROW_BYTES >> 20) + " MiB");
+    return true;
+  }
+
+  // Ends reading with a row that says why.
+  void fault(const std::string& why) {
+    Record r = std::move(_current);
+    r.line = _record_line;
+    r.end_line = _line;
+    r.error = why + "; reading stopped here";
+    r.fields.resize(std::min<std::size_t>(r.fields.size(), _width));
+    _ready.push_back(std::move(r));
+    _failed = true;
+    _eof = true;
+    _finished = true;
+    _pos = _len;
+  }
+
+  std::optional<Record> next_record() {
+    while (_ready.empty()) {
+      if (_failed || !feed()) {
+        if (_ready.empty()) return std::nullopt;
+      }
+    }
+    Record r = std::move(_ready.front());
+    _ready.pop_front();
+    if (_failed && _ready.empty()) stopped = true;
+    return r;
+  }
+
+  void read_header() {
+    _width = SIZE_MAX;
+    std::optional<Record> header = next_record();
+    if (!header) {
+      _width = 0;
+      return;
+    }
+    if (!header->error.empty()) throw UsageError("the header row (line " + std::to_string(header->line) + "): " + header->error);
+    for (std::string& name : header->fields) {
+      if (const std::size_t at = invalid_utf8_at(name))
+        throw UsageError("the header row is not valid UTF-8 (byte " + std::to_string(at) + ")");
+      const auto& keys = row_keys();
+      if (std::find(keys.begin(), keys.end(), name) == keys.end())
+        throw UsageError("unknown column \"" + shown(name, 80) + "\" in the header row; the columns are: " +
+                         joined(keys));
+      if (std::find(_columns.begin(), _columns.end(), name) != _columns.end())
+        throw UsageError("column \"" + name + "\" appears twice in the header row");
+      _columns.push_back(std::move(name));
+    }
+    _width = _columns.size();
+    last_line = header->end_line;
+  }
+
+  csv_parser _p{};
+  Record _current;
+  std::deque<Record> _ready;
+  std::vector<std::string> _columns;
+  std::size_t _width = 0;
+  std::size_t _line = 1;
+  std::size_t _record_line = 1;
+  bool _at_start = true;
+  bool _finished = false;
+  bool _failed = false;
+};
+
+// JSON Lines: one details document per line; blank lines are skipped.
+class JsonlReader final : public BatchReader::Impl {
+ public:
+  explicit JsonlReader(ByteSource source) : Impl(std::move(source)) {}
+
+  std::optional<BatchRow> next() override {
+    for (;;) {
+      if (!read_line()) return std::nullopt;
+      last_line = _line;
+      std::string_view text = _text;
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (!_too_long && text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+      BatchRow row;
+      row.line = _line;
+      if (_too_long) {
+        row.error = "longer than " + std::to_string(MAX_ROW_BYTES >> 20) + " MiB";
+        return row;
+      }
+      if (const std::size_t at = invalid_utf8_at(text)) {
+        row.error = "not valid UTF-8 (byte " + std::to_string(at) + ")";
+        return row;
+      }
+      const std::optional<store::Json> doc = store::parse_json(text);
+      if (!doc) {
+        row.error = "not a valid JSON document";
+        return row;
+      }
+      if (const store::Json* org = doc->find("org"); org != nullptr && org->kind() == store::Json::Kind::TEXT)
+        row.org = org->as_text();
+      try {
+        row.details = details_of(*doc);
+      } catch (const std::exception& e) {
+        row.error = e.what();
+        return row;
+      }
+      row.error = check_details(row.details);
+      return row;
+    }
+  }
+
+ private:
+  // Takes the next line into _text (without its line feed), keeping at most MAX_ROW_BYTES of it.
+  bool read_line() {
+    _text.clear();
+    _too_long = false;
+    bool any = false;
+    for (;;) {
+      if (_pos == _len && !fill()) {
+        if (!any) return false;
+        ++_line;
+        return true;
+      }
+      any = true;
+      const char* begin = _buf.data() + _pos;
+      const std::size_t avail = _len - _pos;
+      const char* nl = static_cast<const char*>(std::memchr(begin, '\n', avail));
+      const std::size_t n = nl == nullptr ? avail : static_cast<std::size_t>(nl - begin);
+      if (!_too_long) {
+        if (_text.size() + n > MAX_ROW_BYTES) {
+          _too_long = true;
+          _text.clear();
+          _text.shrink_to_fit();
+        } else {
+          _text.append(begin, n);
+        }
+      }
+      _pos += nl == nullptr ? n : n + 1;
+      if (nl != nullptr) {
+        ++_line;
+        return true;
+      }
+    }
+  }
+
+  std::string _text;
+  bool _too_long = false;
+  std::size_t _line = 0;
+};
+
+}  // namespace
+
+BatchReader::BatchReader(BatchFormat format, ByteSource source) {
+  if (format == BatchFormat::CSV)
+    _impl = std::make_unique<CsvReader>(std::move(source));
+  else
+    _impl = std::make_unique<JsonlReader>(std::move(source));
+}
+BatchReader::~BatchReader() = default;
+std::optional<BatchRow> BatchReader::next() { return _impl->next(); }
+bool BatchReader::stopped() const { return _impl->stopped; }
+std::size_t BatchReader::last_line() const { return _impl->last_line; }
+std::size_t BatchReader::consumed() const { return _impl->consumed; }
+
+const std::vector<BatchOutput>& batch_outputs() {
+  static const std::vector<BatchOutput> OUTPUTS{
+      {"text", ".txt"},
+      {"pdf", ".pdf"},
+      {"json", ".json"},
+  };
+  return OUTPUTS;
+}
+
+std::vector<BatchOutput> parse_formats(std::string_view list) {
+  std::vector<BatchOutput> chosen;
+  std::string keys;
+  for (const BatchOutput& o : batch_outputs()) keys += (keys.empty() ? "" : ", ") + std::string(o.key);
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view key = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const auto it = std::find_if(batch_outputs().begin(), batch_outputs().end(),
+                                 [&](const BatchOutput& o) { return o.key == key; });
+    if (it == batch_outputs().end())
+      throw UsageError("unknown format \"" + shown(key, 80) + "\" in --formats; the formats are: " + keys);
+    if (std::any_of(chosen.begin(), chosen.end(), [&](const BatchOutput& o) { return o.key == key; }))
+      throw UsageError("format \"" + std::string(key) + "\" is named twice in --formats");
+    chosen.push_back(*it);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return chosen;
+}
+
+BatchFormat batch_format_named(std::string_view key) {
+  if (key == "csv") return BatchFormat::CSV;
+  if (key == "jsonl") return BatchFormat::JSONL;
+  throw UsageError("unknown batch format \"" + shown(key, 80) + "\"; use csv or jsonl");
+}
+
+BatchFormat batch_format(std::string_view path, std::optional<BatchFormat> chosen) {
+  if (chosen) return *chosen;
+  const std::string ext = fs::path(path).extension().string();
+  std::string lower;
+  for (char c : ext) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == ".csv") return BatchFormat::CSV;
+  if (lower == ".jsonl" || lower == ".ndjson") return BatchFormat::JSONL;
+  if (path == STDOUT_PATH) throw UsageError("give --batch-format csv or jsonl when the rows come on standard input");
+  throw UsageError("cannot tell the format of \"" + shown(path, 80) +
+                   "\" from its name (.csv, .jsonl or .ndjson); give --batch-format csv or jsonl");
+}
+
+namespace {
+
+// ---- the run -------------------------------------------------------------------------------
+
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void on_stop_signal(int sig) { g_signal.store(sig, std::memory_order_relaxed); }
+
+// Catches SIGINT and SIGTERM for its lifetime: they only set a flag, and interrupt a blocking read.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_signal.store(0);
+    struct sigaction sa{};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a read waiting on a pipe returns with EINTR
+    sigaction(SIGINT, &sa, &_old_int);
+    sigaction(SIGTERM, &sa, &_old_term);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &_old_int, nullptr);
+    sigaction(SIGTERM, &_old_term, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction _old_int{};
+  struct sigaction _old_term{};
+};
+
+// Blocks SIGINT and SIGTERM on the calling thread for its lifetime, so that threads started
+// meanwhile never take them: only the reading thread sees a signal, and no write is interrupted.
+class BlockStopSignals {
+ public:
+  BlockStopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, &_old);
+  }
+  ~BlockStopSignals() { pthread_sigmask(SIG_SETMASK, &_old, nullptr); }
+  BlockStopSignals(const BlockStopSignals&) = delete;
+  BlockStopSignals& operator=(const BlockStopSignals&) = delete;
+
+ private:
+  sigset_t _old{};
+};
+
+// The input file or standard input, closed at the end.
+class Input {
+ public:
+  explicit Input(const std::string& path) : _path(path) {
+    if (path == STDOUT_PATH) {
+      _fd = STDIN_FILENO;
+    } else {
+      _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (_fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+      _owned = true;
+    }
+    struct stat st{};
+    if (::fstat(_fd, &st) == 0) {
+      if (S_ISDIR(st.st_mode)) throw std::runtime_error(path + ": " + std::strerror(EISDIR));
+      if (S_ISREG(st.st_mode)) _size = static_cast<std::size_t>(st.st_size);
+    }
+  }
+  ~Input() {
+    if (_owned) ::close(_fd);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // Reads what is there; throws Interrupted when a stop was asked for while waiting.
+  std::size_t read(char* buffer, std::size_t size, const std::atomic<bool>* stop) {
+    for (;;) {
+      if (g_signal.load() != 0 || (stop != nullptr && stop->load())) throw Interrupted{};
+      const ssize_t n = ::read(_fd, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw std::runtime_error(_path + ": " + std::strerror(errno));
+    }
+  }
+  // The file's size in bytes when it is a regular file, else 0 (not known).
+  std::size_t size() const { return _size; }
+
+ private:
+  std::string _path;
+  int _fd = -1;
+  bool _owned = false;
+  std::size_t _size = 0;
+};
+
+struct Job {
+  std::size_t seq = 0;
+  BatchRow row;
+  std::string stem;
+};
+
+struct Result {
+  std::size_t line = 0;
+  std::string org;
+  std::string files;
+  bool ok = false;
+  std::string message;
+};
+
+// Rows waiting for a worker; the reader waits when it is full, so memory stays bounded.
+class JobQueue {
+ public:
+  explicit JobQueue(std::size_t capacity) : _capacity(capacity) {}
+
+  // Waits up to `wait` for room; false when there was none (the caller may report progress).
+  bool push(Job& job, std::chrono::milliseconds wait) {
+    std::unique_lock lock(_m);
+    if (!_not_full.wait_for(lock, wait, [&] { return _jobs.size() < _capacity; })) return false;
+    _jobs.push_back(std::move(job));
+    _not_empty.notify_one();
+    return true;
+  }
+  // Returns the next job, or nothing once closed and empty.
+  std::optional<Job> pop() {
+    std::unique_lock lock(_m);
+    _not_empty.wait(lock, [&] { return !_jobs.empty() || _closed; });
+    if (_jobs.empty()) return std::nullopt;
+    Job job = std::move(_jobs.front());
+    _jobs.pop_front();
+    _not_full.notify_one();
+    return job;
+  }
+  void close() {
+    std::lock_guard lock(_m);
+    _closed = true;
+    _not_empty.notify_all();
+  }
+
+ private:
+  std::mutex _m;
+  std::condition_variable _not_full;
+  std::condition_variable _not_empty;
+  std::deque<Job> _jobs;
+  std::size_t _capacity;
+  bool _closed = false;
+};
+
+// Puts finished rows back into input order within a window of rows, handing each on in order.
+class Reorder {
+ public:
+  Reorder(std::size_t window, std::function<void(Result&)> emit) : _slots(window), _emit(std::move(emit)) {}
+
+  void put(std::size_t seq, Result result) {
+    std::unique_lock lock(_m);
+    // The row at the window's start is never made to wait, so the window always moves on.
+    _moved.wait(lock, [&] { return seq < _next + _slots.size(); });
+    _slots[seq % _slots.size()] = std::move(result);
+    bool moved = false;
+    for (auto* slot = &_slots[_next % _slots.size()]; slot->has_value(); slot = &_slots[_next % _slots.size()]) {
+      _emit(**slot);
+      slot->reset();
+      ++_next;
+      moved = true;
+    }
+    if (moved) _moved.notify_all();
+  }
+
+ private:
+  std::mutex _m;
+  std::condition_variable _moved;
+  std::vector<std::optional<Result>> _slots;
+  std::size_t _next = 0;
+  std::function<void(Result&)> _emit;
+};
+
+// Renders and writes one row's files; never throws.
+Result render(const Job& job, const std::vector<BatchOutput>& formats, const std::vector<Output>& renderers,
+              const fs::path& dir) {
+  Result r;
+  r.line = job.row.line;
+  r.org = shown(job.row.org, MAX_ORG_CHARS);
+  if (!job.row.error.empty()) {
+    r.message = job.row.error;
+    return r;
+  }
+  try {
+    const plan::Plan p = plan::build(job.row.details.fields);
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+      const std::string name = job.stem + std::string(formats[i].suffix);
+      renderers[i].save(p, (dir / name).string());
+      r.files += (r.files.empty() ? "" : " ") + name;
+    }
+    r.ok = true;
+  } catch (const std::exception& e) {
+    r.message = std::string("could not save: ") + e.what();
+  }
+  return r;
+}
+
+Output renderer_for(std::string_view key) {
+  if (key == "text") return text_output({});
+  if (key == "pdf") return pdf_output({});
+  return json_output({});
+}
+
+std::string manifest_line(std::initializer_list<std::string_view> fields) {
+  std::string line;
+  for (std::string_view f : fields) {
+    if (!line.empty()) line += ',';
+    line += csv_field(f);
+  }
+  return line + "\r\n";
+}
+
+// The self-updating line on a terminal: done, and with a known total the share and time left.
+class Progress {
+ public:
+  Progress(std::ostream& err, bool on, std::size_t total_bytes) : _err(err), _on(on), _total(total_bytes) {}
+
+  void show(std::size_t done, std::size_t read, std::size_t consumed, bool force = false) {
+    if (!_on) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - _last < std::chrono::milliseconds(200)) return;
+    _last = now;
+    const double seconds = std::chrono::duration<double>(now - _start).count();
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    char line[160];
+    if (_total > 0 && consumed > 0 && read > 0) {
+      const double share = std::min(1.0, static_cast<double>(consumed) / static_cast<double>(_total));
+      const double expected = static_cast<double>(read) / share;
+      const double left = rate > 0 ? std::max(0.0, expected - static_cast<double>(done)) / rate : 0;
+      std::snprintf(line, sizeof line, "\r%zu of about %.0f plans (%.0f%%), %.0f plans/s, %.0f s left\x1b[K", done,
+                    expected, share * 100, rate, left);
+    } else {
+      std::snprintf(line, sizeof line, "\r%zu plans, %.0f plans/s\x1b[K", done, rate);
+    }
+    _err << line << std::flush;
+    _shown = true;
+  }
+  // Removes the line, so that the summary stands alone.
+  void clear() {
+    if (_shown) _err << "\r\x1b[K" << std::flush;
+  }
+
+ private:
+  std::ostream& _err;
+  bool _on;
+  std::size_t _total;
+  std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point _last{};
+  bool _shown = false;
+};
+
+}  // namespace
+
+BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std::atomic<bool>* stop) {
+  if (options.formats.empty()) throw UsageError("--formats names no format");
+  const BatchFormat format = batch_format(options.input, options.format);
+  const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+
+  StopSignals signals;
+  Input input(options.input);
+  std::optional<BatchReader> reader_holder;
+  try {
+    reader_holder.emplace(format, [&](char* buffer, std::size_t size) { return input.read(buffer, size, stop); });
+  } catch (const Interrupted&) {
+    throw std::runtime_error("stopped before the header row was read; nothing was written");
+  }
+  BatchReader& reader = *reader_holder;
+
+  const fs::path dir(options.out_dir);
+  if (options.out_dir.empty()) throw UsageError("--out needs a folder");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) throw std::runtime_error(options.out_dir + ": " + (ec ? ec.message() : std::strerror(ENOTDIR)));
+
+  std::vector<Output> renderers;
+  for (const BatchOutput& f : options.formats) renderers.push_back(renderer_for(f.key));
+
+  BatchSummary summary;
+  summary.manifest = (dir / "index.csv").string();
+  std::string manifest = manifest_line({"row", "organisation", "files", "status", "message"});
+  std::atomic<std::size_t> done{0};
+  Reorder reorder(std::max<std::size_t>(64, 4 * std::size_t{jobs}), [&](Result& r) {
+    manifest += manifest_line({std::to_string(r.line), r.org, r.files, r.ok ? "written" : "failed", r.message});
+    ++(r.ok ? summary.written : summary.failed);
+    done.fetch_add(1, std::memory_order_relaxed);
+  });
+  JobQueue queue(2 * std::size_t{jobs});
+  std::vector<std::thread> workers;
+  {
+    const BlockStopSignals blocked;
+    for (unsigned i = 0; i < jobs; ++i)
+      workers.emplace_back([&] {
+        while (std::optional<Job> job = queue.pop()) reorder.put(job->seq, render(*job, options.formats, renderers, dir));
+      });
+  }
+
+  Progress progress(err, options.progress, input.size());
+  const auto stopping = [&] { return g_signal.load() != 0 || (stop != nullptr && stop->load()); };
+  UniqueNames names;
+  std::size_t seq = 0;
+  bool interrupted = false;
+  std::string read_error;
+  try {
+    while (!(interrupted = stopping())) {
+      std::optional<BatchRow> row = reader.next();
+      if (!row) break;
+      Job job{seq++, std::move(*row), {}};
+      if (job.row.error.empty()) job.stem = names.claim(slug(job.row.details.fields.count("org") != 0
+                                                                 ? job.row.details.fields.at("org")
+                                                                 : std::string()));
+      while (!queue.push(job, std::chrono::milliseconds(100))) progress.show(done, seq, reader.consumed());
+      progress.show(done, seq, reader.consumed());
+    }
+  } catch (const Interrupted&) {
+    interrupted = true;
+  } catch (const std::exception& e) {
+    read_error = e.what();  // the rows read before it are finished and listed all the same
+  }
+  queue.close();
+  for (std::thread& t : workers) t.join();
+  progress.show(done, seq, reader.consumed(), true);
+  progress.clear();
+
+  summary.stopped = interrupted || reader.stopped() || !read_error.empty();
+  summary.signal = interrupted ? g_signal.load() : 0;
+  if (summary.stopped) {
+    const std::string why = summary.signal == SIGTERM ? "stopped by SIGTERM"
+                            : summary.signal != 0    ? "stopped by SIGINT"
+                            : interrupted            ? "stopped on request"
+                            : !read_error.empty()    ? "stopped: " + read_error
+                                                     : "stopped at the fault above";
+    manifest += manifest_line(
+        {"", "", "", "stopped", why + "; the rows after line " + std::to_string(reader.last_line()) + " were not read"});
+  }
+  store::write_atomic(summary.manifest, manifest);
+  return summary;
+}
+
+std::string batch_summary_line(const BatchSummary& s) {
+  std::string line = s.signal != 0 ? "Interrupted: " : "";
+  line += std::to_string(s.written) + (s.written == 1 ? " plan" : " plans") + " written";
+  if (s.failed > 0) line += ", " + std::to_string(s.failed) + (s.failed == 1 ? " row" : " rows") + " failed";
+  if (s.stopped) line += ", the rest of the input was not read";
+  return line + ": see " + s.manifest;
+}
+
+int batch_status(const BatchSummary& s) {
+  if (s.signal != 0) return 128 + s.signal;
+  return s.failed > 0 || s.stopped ? 1 : 0;
+}
+
+std::string slug(std::string_view org) {
+  std::string out;
+  bool gap = false;
+  for (std::size_t pos = 0; pos < org.size();) {
+    bool drop = false;
+    const std::string_view letters = slug_letters(store::next_code_point(org, pos), drop);
+    if (drop) continue;
+    if (letters.empty()) {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += '-';
+    gap = false;
+    out += letters;
+    if (out.size() >= MAX_SLUG_CHARS) break;
+  }
+  if (out.size() > MAX_SLUG_CHARS) out.resize(MAX_SLUG_CHARS);
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  if (out.empty()) return "plan";
+  if (device_name(out)) out += "-plan";
+  return out;
+}
+
+std::string UniqueNames::claim(const std::string& stem) {
+  const std::uint64_t h = name_hash(stem);
+  if (_taken.insert(h).second) return stem;
+  // Counting on from the last number given keeps a thousand "Acme" rows linear.
+  std::size_t& n = _next.try_emplace(h, 2).first->second;
+  for (;; ++n) {
+    std::string candidate = stem + "-" + std::to_string(n);
+    if (_taken.insert(name_hash(candidate)).second) return candidate;
+  }
+}
+
+std::string csv_field(std::string_view field) {
+  std::string out(field.size() * 2 + 2, '\0');
+  out.resize(csv_write(out.data(), out.size(), field.data(), field.size()));
+  return out;
+}
+
+}  // namespace cli

@@ -1,0 +1,152 @@
+// Plans for many organisations in one run: rows of plan details read from CSV or JSON Lines as
+// they arrive, rendered on worker threads with the command line's own outputs, written into one
+// folder under safe file names, and listed in a manifest (index.csv) in input order.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cli/cli.h"
+#include "plan/plan.h"
+
+namespace cli {
+
+// The input formats a batch can read.
+enum class BatchFormat { CSV, JSONL };
+
+// The longest organisation name and the longest other value a row may hold, in code points.
+inline constexpr std::size_t MAX_ORG_CHARS = 300;
+inline constexpr std::size_t MAX_VALUE_CHARS = 500;
+// A row (a CSV record or a JSON line) longer than this in bytes is refused unread.
+inline constexpr std::size_t MAX_ROW_BYTES = 1 << 20;
+// File names are cut to this many characters before the "-2", "-3", ... that keeps them apart.
+inline constexpr std::size_t MAX_SLUG_CHARS = 80;
+
+// Returns the file-name stem for `org`: lower-case ASCII letters, digits and single hyphens, no
+// hyphen at either end; Latin letters with diacritics become their base letter (ä -> a,
+// ß -> ss, æ -> ae, ø -> o); every other character separates words. Cut to MAX_SLUG_CHARS;
+// "plan" when nothing is left; a Windows device name (con, nul, com1, ...) gets "-plan" added.
+// Never fails.
+std::string slug(std::string_view org);
+
+// File-name stems made unique within one run, in the order they are claimed.
+class UniqueNames {
+ public:
+  // Returns `stem` the first time, then `stem`-2, `stem`-3, ... skipping names already handed
+  // out. Never returns the same name twice (letter case ignored). Never fails.
+  std::string claim(const std::string& stem);
+
+ private:
+  std::unordered_set<std::uint64_t> _taken;  // hashes of the names handed out: a few bytes a row
+  std::unordered_map<std::uint64_t, std::size_t> _next;  // per repeated stem, the number to try next
+};
+
+// Returns `field` as one CSV field (RFC 4180, always quoted, quotes doubled). Never fails.
+std::string csv_field(std::string_view field);
+
+// One row of the input: where it starts, the organisation as given (for the manifest), and
+// either its details or why it cannot be used.
+struct BatchRow {
+  std::size_t line = 0;  // the input line the row starts on (the CSV header is line 1)
+  std::string org;
+  plan::Details details;
+  std::string error;  // empty when the row is good
+};
+
+// Where a reader gets its bytes: fills the buffer and returns how many bytes it holds, 0 at the
+// end. Throws std::runtime_error when the input cannot be read.
+using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// Reads batch rows one at a time from a byte source, holding no more than one row at once.
+class BatchReader {
+ public:
+  // Starts reading `source` as `format`; for CSV reads the header row. Throws UsageError for a
+  // header with an unknown, repeated or invalid column, and what the source throws.
+  BatchReader(BatchFormat format, ByteSource source);
+  ~BatchReader();
+  BatchReader(const BatchReader&) = delete;
+  BatchReader& operator=(const BatchReader&) = delete;
+
+  // Returns the next row (a bad one carries its error), or nothing at the end of the input or
+  // after a fault that leaves the rest unreadable (see stopped()). Throws what the source throws.
+  std::optional<BatchRow> next();
+  // True when reading ended before the end of the input, at a fault reported in the last row.
+  bool stopped() const;
+  // The line the last row returned ended on (0 before the first).
+  std::size_t last_line() const;
+  // Bytes taken from the source so far.
+  std::size_t consumed() const;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> _impl;
+};
+
+// The output formats of a batch, by key, and the file-name ending each one gets.
+struct BatchOutput {
+  std::string_view key;
+  std::string_view suffix;
+};
+
+// Every format a batch can write, in the order --help lists them.
+const std::vector<BatchOutput>& batch_outputs();
+
+// Returns the formats named in a comma-separated list, in its order. Throws UsageError for an
+// empty list, an unknown key or a key named twice.
+std::vector<BatchOutput> parse_formats(std::string_view list);
+
+// Returns the format of the input at `path`: `chosen` when given, else by the extension (.csv;
+// .jsonl or .ndjson). Throws UsageError when neither tells (always so for "-").
+BatchFormat batch_format(std::string_view path, std::optional<BatchFormat> chosen);
+
+// Returns the format named `key` ("csv" or "jsonl"). Throws UsageError for any other key.
+BatchFormat batch_format_named(std::string_view key);
+
+// What a batch run is asked to do.
+struct BatchOptions {
+  std::string input;                    // a file, or "-" for standard input
+  std::string out_dir;                  // created when missing
+  std::vector<BatchOutput> formats;     // at least one
+  unsigned jobs = 0;                    // worker threads; 0 means one per core
+  std::optional<BatchFormat> format;    // overrides the input's extension
+  bool progress = false;                // one self-updating line on `err` while running
+};
+
+// What a batch run did.
+struct BatchSummary {
+  std::size_t written = 0;  // rows whose files were all written
+  std::size_t failed = 0;   // rows reported as failed in the manifest
+  int signal = 0;           // the signal that stopped the run early, 0 when none did
+  bool stopped = false;     // reading ended before the end of the input
+  std::string manifest;     // path of index.csv
+};
+
+// Runs the batch: reads the rows as they come, writes each good row's files into the output
+// folder on `jobs` threads through store::write_atomic, and then the manifest index.csv (row,
+// organisation, files, status, message) in input order, whatever the number of threads. SIGINT
+// and SIGTERM stop the reading; rows already read are finished. `stop`, when given, is checked
+// like a signal (for callers that stop a batch themselves). Throws UsageError for a bad header
+// or option before anything is written, std::runtime_error when the input cannot be read or the
+// folder or manifest cannot be written.
+BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std::atomic<bool>* stop = nullptr);
+
+// Returns the one-line summary for standard error ("998 plans written, 2 rows failed: see
+// out/index.csv").
+std::string batch_summary_line(const BatchSummary& summary);
+
+// The exit status for a summary: 0 when every row was written, 128 + the signal when one
+// stopped the run, otherwise 1.
+int batch_status(const BatchSummary& summary);
+
+}  // namespace cli
