@@ -2,6 +2,7 @@
 
 #include <csv.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -85,13 +86,10 @@ std::uint64_t name_hash(std::string_view s) {
 
 // ---- text checks ---------------------------------------------------------------------------
 
-// The 1-based byte of the first invalid UTF-8 sequence in `s`, 0 when there is none.
-std::size_t invalid_utf8_at(std::string_view s) {
-  for (std::size_t pos = 0; pos < s.size();) {
-    const std::size_t at = pos;
-    if (store::next_code_point(s, pos) == store::REPLACEMENT && s.substr(at, 3) != "\xEF\xBF\xBD") return at + 1;
-  }
-  return 0;
+// The first invalid byte of `s` counted from 1, for messages; 0 when all of `s` is valid UTF-8.
+std::size_t invalid_byte(std::string_view s) {
+  const std::size_t at = store::invalid_utf8_at(s);
+  return at == std::string_view::npos ? 0 : at + 1;
 }
 
 // `s` as valid UTF-8 without control characters, cut to `limit` code points, for the manifest.
@@ -99,9 +97,8 @@ std::string shown(std::string_view s, std::size_t limit) {
   std::string out;
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < s.size() && n < limit; ++n) {
-    char32_t c = store::next_code_point(s, pos);
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) c = ' ';
-    store::append_utf8(out, c);
+    const char32_t c = store::next_code_point(s, pos);
+    store::append_utf8(out, store::is_control(c) ? U' ' : c);
   }
   if (n == limit && store::code_points(s) > limit) out += "\xE2\x80\xA6";
   return out;
@@ -140,7 +137,7 @@ std::string joined(const std::vector<std::string>& list) {
 // row cannot be used, or "" when it can.
 std::string check_details(const plan::Details& details) {
   for (const auto& [key, value] : details.fields) {
-    if (const std::size_t at = invalid_utf8_at(value)) {
+    if (const std::size_t at = invalid_byte(value)) {
       return key + " is not valid UTF-8 (byte " + std::to_string(at) + ")";
     }
     const std::size_t limit = key == "org" ? MAX_ORG_CHARS : MAX_VALUE_CHARS;
@@ -148,13 +145,13 @@ std::string check_details(const plan::Details& details) {
       return key + " is longer than " + std::to_string(limit) + " characters";
   }
   for (const plan::OwnStep& step : details.own_steps) {
-    if (invalid_utf8_at(step.text) != 0 || invalid_utf8_at(step.phase) != 0) return "an own step is not valid UTF-8";
+    if (invalid_byte(step.text) != 0 || invalid_byte(step.phase) != 0) return "an own step is not valid UTF-8";
     if (store::code_points(step.text) > MAX_VALUE_CHARS)
       return "an own step is longer than " + std::to_string(MAX_VALUE_CHARS) + " characters";
   }
   if (const auto it = details.fields.find("kind"); it != details.fields.end() && !it->second.empty() &&
                                                    !known_kind(it->second))
-    return "unknown incident type \"" + shown(it->second, 40) + "\"; valid keys: " + kind_keys();
+    return "unknown incident type " + store::quoted(it->second, 40) + "; valid keys: " + kind_keys();
   return {};
 }
 
@@ -179,10 +176,12 @@ plan::Details details_of(const store::Json& doc) {
   for (std::string_view key : {"org", "kind", "review_by", "paper"}) text(key);
   if (const store::Json* contacts = doc.find("contacts"); contacts != nullptr && !contacts->is_null()) {
     if (!contacts->is_object()) fail("\"contacts\" is not an object");
-    for (const auto& [key, entry] : contacts->as_object()) {
+    for (const store::Json::Member& member : contacts->as_object()) {
+      const std::string& key = member.first;
+      const store::Json& entry = member.second;
       const bool ours = std::any_of(plan::CONTACTS.begin(), plan::CONTACTS.end(),
                                     [&](const plan::ContactRow& r) { return r.key == key; });
-      if (!ours) fail("unknown contact \"" + shown(key, 40) + "\"");
+      if (!ours) fail("unknown contact " + store::quoted(key, 40));
       if (!entry.is_object()) fail("contact \"" + key + "\" is not an object");
       for (const auto& [field, name] : {std::pair<const char*, std::string>{"value", key}, {"deputy", key + "_deputy"}}) {
         const store::Json* v = entry.find(field);
@@ -267,14 +266,7 @@ namespace {
 // record knows the line it starts on.
 class CsvReader final : public BatchReader::Impl {
  public:
-  explicit CsvReader(ByteSource source) : Impl(std::move(source)) {
-    if (csv_init(&_p, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::runtime_error("out of memory");
-    csv_set_space_func(&_p, [](unsigned char) { return 0; });  // spaces belong to the field
-    read_header();
-  }
-  ~CsvReader() override { csv_free(&_p); }
-  CsvReader(const CsvReader&) = delete;
-  CsvReader& operator=(const CsvReader&) = delete;
+  explicit CsvReader(ByteSource source) : Impl(std::move(source)) { read_header(); }
 
   std::optional<BatchRow> next() override {
     std::optional<Record> record = next_record();
@@ -295,7 +287,7 @@ class CsvReader final : public BatchReader::Impl {
       return row;
     }
     for (std::size_t i = 0; i < _columns.size(); ++i)
-      if (const std::size_t at = invalid_utf8_at(record->fields[i])) {
+      if (const std::size_t at = invalid_byte(record->fields[i])) {
         row.error = _columns[i] + " is not valid UTF-8 (byte " + std::to_string(at) + ")";
         return row;
       }
@@ -383,7 +375,7 @@ class CsvReader final : public BatchReader::Impl {
     _pos += n;
     if (nl != nullptr) ++_line;
     // One field too long to hold: the parser cannot skip it, so reading ends here.
-    if (csv_get_buffer_size(&_p) > MAX_ROW_BYTES) fault("longer than " + std::to_string(MAX_ROW_BYTES >> 20) + " MiB");
+    if (_p.entry_pos > MAX_ROW_BYTES) fault("longer than " + std::to_string(MAX_ROW_BYTES >> 20) + " MiB");
     return true;
   }
 
@@ -422,21 +414,35 @@ class CsvReader final : public BatchReader::Impl {
     }
     if (!header->error.empty()) throw UsageError("the header row (line " + std::to_string(header->line) + "): " + header->error);
     for (std::string& name : header->fields) {
-      if (const std::size_t at = invalid_utf8_at(name))
+      if (const std::size_t at = invalid_byte(name))
         throw UsageError("the header row is not valid UTF-8 (byte " + std::to_string(at) + ")");
       const auto& keys = row_keys();
       if (std::find(keys.begin(), keys.end(), name) == keys.end())
-        throw UsageError("unknown column \"" + shown(name, 80) + "\" in the header row; the columns are: " +
+        throw UsageError("unknown column " + store::quoted(name) + " in the header row; the columns are: " +
                          joined(keys));
       if (std::find(_columns.begin(), _columns.end(), name) != _columns.end())
-        throw UsageError("column \"" + name + "\" appears twice in the header row");
+        throw UsageError("column " + store::quoted(name) + " appears twice in the header row");
       _columns.push_back(std::move(name));
     }
     _width = _columns.size();
     last_line = header->end_line;
   }
 
-  csv_parser _p{};
+  // libcsv's parser, freed however the reader ends (a bad header ends it in the constructor).
+  struct Parser {
+    Parser() {
+      if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
+      csv_set_space_func(&p, [](unsigned char) { return 0; });  // spaces belong to the field
+      csv_set_blk_size(&p, BLOCK);  // the field buffer grows by this much at a time
+    }
+    ~Parser() { csv_free(&p); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    csv_parser p{};
+  };
+
+  Parser _parser;
+  csv_parser& _p = _parser.p;
   Record _current;
   std::deque<Record> _ready;
   std::vector<std::string> _columns;
@@ -466,7 +472,7 @@ class JsonlReader final : public BatchReader::Impl {
         row.error = "longer than " + std::to_string(MAX_ROW_BYTES >> 20) + " MiB";
         return row;
       }
-      if (const std::size_t at = invalid_utf8_at(text)) {
+      if (const std::size_t at = invalid_byte(text)) {
         row.error = "not valid UTF-8 (byte " + std::to_string(at) + ")";
         return row;
       }
@@ -560,9 +566,9 @@ std::vector<BatchOutput> parse_formats(std::string_view list) {
     const auto it = std::find_if(batch_outputs().begin(), batch_outputs().end(),
                                  [&](const BatchOutput& o) { return o.key == key; });
     if (it == batch_outputs().end())
-      throw UsageError("unknown format \"" + shown(key, 80) + "\" in --formats; the formats are: " + keys);
+      throw UsageError("unknown format " + store::quoted(key) + " in --formats; the formats are: " + keys);
     if (std::any_of(chosen.begin(), chosen.end(), [&](const BatchOutput& o) { return o.key == key; }))
-      throw UsageError("format \"" + std::string(key) + "\" is named twice in --formats");
+      throw UsageError("format " + store::quoted(key) + " is named twice in --formats");
     chosen.push_back(*it);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -573,7 +579,7 @@ std::vector<BatchOutput> parse_formats(std::string_view list) {
 BatchFormat batch_format_named(std::string_view key) {
   if (key == "csv") return BatchFormat::CSV;
   if (key == "jsonl") return BatchFormat::JSONL;
-  throw UsageError("unknown batch format \"" + shown(key, 80) + "\"; use csv or jsonl");
+  throw UsageError("unknown batch format " + store::quoted(key) + "; use csv or jsonl");
 }
 
 BatchFormat batch_format(std::string_view path, std::optional<BatchFormat> chosen) {
@@ -584,8 +590,8 @@ BatchFormat batch_format(std::string_view path, std::optional<BatchFormat> chose
   if (lower == ".csv") return BatchFormat::CSV;
   if (lower == ".jsonl" || lower == ".ndjson") return BatchFormat::JSONL;
   if (path == STDOUT_PATH) throw UsageError("give --batch-format csv or jsonl when the rows come on standard input");
-  throw UsageError("cannot tell the format of \"" + shown(path, 80) +
-                   "\" from its name (.csv, .jsonl or .ndjson); give --batch-format csv or jsonl");
+  throw UsageError("cannot tell the format of " + store::quoted(path) +
+                   " from its name (.csv, .jsonl or .ndjson); give --batch-format csv or jsonl");
 }
 
 namespace {
@@ -667,6 +673,11 @@ class Input {
   std::size_t read(char* buffer, std::size_t size, const std::atomic<bool>* stop) {
     for (;;) {
       if (g_signal.load() != 0 || (stop != nullptr && stop->load())) throw Interrupted{};
+      // Waiting in poll with a timeout, not in read, so that a signal arriving just before the
+      // wait cannot leave the run waiting for input that may never come.
+      pollfd p{_fd, POLLIN, 0};
+      const int ready = ::poll(&p, 1, 100);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
       const ssize_t n = ::read(_fd, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) throw std::runtime_error(_path + ": " + std::strerror(errno));
@@ -925,6 +936,20 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   }
   store::write_atomic(summary.manifest, manifest);
   return summary;
+}
+
+int batch_command(const BatchOptions& options, std::ostream& err) {
+  BatchSummary summary;
+  try {
+    summary = run_batch(options, err);
+  } catch (const UsageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    err << "calmstead-cli: " << store::printable(e.what(), 400) << '\n';
+    return 1;
+  }
+  err << store::printable(batch_summary_line(summary), 400) << '\n' << std::flush;
+  return batch_status(summary);
 }
 
 std::string batch_summary_line(const BatchSummary& s) {

@@ -141,6 +141,11 @@ struct BatchSummary {
 // folder or manifest cannot be written.
 BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std::atomic<bool>* stop = nullptr);
 
+// Runs the batch and writes its one-line summary (or why it could not run) on `err`. Returns the
+// exit status (see batch_status; 1 when the input or the folder cannot be used). Throws
+// UsageError as run_batch does.
+int batch_command(const BatchOptions& options, std::ostream& err);
+
 // Returns the one-line summary for standard error ("998 plans written, 2 rows failed: see
 // out/index.csv").
 std::string batch_summary_line(const BatchSummary& summary);

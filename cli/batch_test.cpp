@@ -1,9 +1,647 @@
+#include "cli/batch.h"
+
 #include <gtest/gtest.h>
 
-#include "cli/batch.h"
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plan/plan.h"
+#include "store/json.h"
+#include "store/text.h"
+#include "support/test_support.h"
 
 namespace {
 
-TEST(Slug, Basic) { EXPECT_EQ(cli::slug("Bäckerei Müller"), "backerei-muller"); }
+namespace fs = std::filesystem;
+using testsupport::read_file;
+using testsupport::shell_quote;
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// ---- file names --------------------------------------------------------------------------
+
+TEST(Slug, NamesAreSafeOnEveryFileSystem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"B\u00E4ckerei M\u00FCller GmbH", "backerei-muller-gmbh"},
+      {"../etc", "etc"},
+      {"..", "plan"},
+      {"a/b\\c:d", "a-b-c-d"},
+      {".hidden", "hidden"},
+      {"", "plan"},
+      {"   ", "plan"},
+      {"CON", "con-plan"},
+      {"nul", "nul-plan"},
+      {"Aux", "aux-plan"},
+      {"prn", "prn-plan"},
+      {"COM1", "com1-plan"},
+      {"lpt9", "lpt9-plan"},
+      {"com10", "com10"},
+      {"console", "console"},
+      {"\u6771\u4EAC\u30C7\u30FC\u30BF", "plan"},
+      {"\u041C\u043E\u0441\u043A\u0432\u0430 Ltd", "ltd"},
+      {"\u00C7\u00E0 et l\u00E0 \u00D8RSTED \u00C6r\u00F8 Stra\u00DFe", "ca-et-la-orsted-aero-strasse"},
+      {"\u0141\u00F3d\u017A \u0160koda \u0152uvre \u0130zmir", "lodz-skoda-oeuvre-izmir"},
+      {"Cafe\u0301 Zu\u0308rich", "cafe-zurich"},  // combining marks, as macOS writes names
+      {"O'Brien & Sons", "obrien-sons"},
+      {"M\u00FCller\u2019s  --  B\u00E4ckerei", "mullers-backerei"},
+      {"-Acme-", "acme"},
+      {"Acme\nFAKE LINE", "acme-fake-line"},
+      {"\xFF\xFEInvalid", "invalid"},
+      {"2024 Holdings", "2024-holdings"},
+  };
+  for (const auto& [org, expected] : cases) EXPECT_EQ(cli::slug(org), expected) << org;
+
+  const std::regex safe("[a-z0-9]+(-[a-z0-9]+)*");
+  const std::string long_name(std::string(300, 'x') + " tail");
+  for (const std::string& org : {long_name, std::string(100, '-') + std::string(200, 'y'),
+                                 std::string(79, 'a') + " b c d", std::string(150, '.')}) {
+    const std::string s = cli::slug(org);
+    EXPECT_LE(s.size(), cli::MAX_SLUG_CHARS) << org;
+    EXPECT_TRUE(std::regex_match(s, safe)) << s;
+  }
+  EXPECT_EQ(cli::slug(std::string(79, 'a') + " b c d"), std::string(79, 'a'));
+}
+
+TEST(UniqueNames, RepeatsGetNumbersInClaimOrderIgnoringCase) {
+  cli::UniqueNames names;
+  EXPECT_EQ(names.claim("acme"), "acme");
+  EXPECT_EQ(names.claim("acme"), "acme-2");
+  EXPECT_EQ(names.claim("acme-2"), "acme-2-2");  // a name that looks like a number already given
+  EXPECT_EQ(names.claim("acme"), "acme-3");
+  EXPECT_EQ(names.claim("ACME"), "ACME-4");     // letter case does not make a name new
+  EXPECT_EQ(names.claim("acme-4"), "acme-4-2");
+  EXPECT_EQ(names.claim("acme-5"), "acme-5");
+  EXPECT_EQ(names.claim("acme"), "acme-6");
+  EXPECT_EQ(names.claim("plan"), "plan");
+  for (int i = 0; i < 10000; ++i) names.claim("many");  // stays linear
+  EXPECT_EQ(names.claim("many"), "many-10001");
+}
+
+// ---- readers -----------------------------------------------------------------------------
+
+struct Read {
+  std::vector<cli::BatchRow> rows;
+  bool stopped = false;
+};
+
+// Reads all of `input`, handing the reader at most `piece` bytes at a time.
+Read read_all(cli::BatchFormat format, const std::string& input, std::size_t piece) {
+  std::size_t offset = 0;
+  cli::BatchReader reader(format, [&](char* buffer, std::size_t size) {
+    const std::size_t n = std::min({size, piece, input.size() - offset});
+    std::memcpy(buffer, input.data() + offset, n);
+    offset += n;
+    return n;
+  });
+  Read r;
+  while (std::optional<cli::BatchRow> row = reader.next()) r.rows.push_back(std::move(*row));
+  r.stopped = reader.stopped();
+  EXPECT_EQ(reader.consumed(), r.stopped ? reader.consumed() : input.size());
+  return r;
+}
+
+constexpr std::size_t PIECES[] = {1, 2, 7, 1 << 16};
+
+struct CsvCase {
+  const char* name;
+  std::string input;
+  std::vector<std::pair<std::size_t, plan::PlanDetails>> rows;  // line, fields
+};
+
+TEST(CsvReader, ReadsEveryQuotingRule) {
+  const CsvCase cases[] = {
+      {"plain, LF", "org,kind\nAcme,bec\nBeta,ddos\n", {{2, {{"org", "Acme"}, {"kind", "bec"}}}, {3, {{"org", "Beta"}, {"kind", "ddos"}}}}},
+      {"CRLF and no break after the last row", "org,kind\r\nAcme,bec\r\nBeta,",
+       {{2, {{"org", "Acme"}, {"kind", "bec"}}}, {3, {{"org", "Beta"}}}}},
+      {"byte-order mark", "\xEF\xBB\xBForg\r\nAcme\r\n", {{2, {{"org", "Acme"}}}}},
+      {"comma, quote and line breaks inside quotes",
+       "org,contact\n\"A, B \"\"C\"\"\",\"one\r\ntwo\nthree\"\nnext,x\n",
+       {{2, {{"org", "A, B \"C\""}, {"contact", "one\r\ntwo\nthree"}}}, {5, {{"org", "next"}, {"contact", "x"}}}}},
+      {"empty fields, quoted or not, mean absent", "org,contact,phone\n\"\",,\"x\"\n",
+       {{2, {{"phone", "x"}}}}},
+      {"spaces belong to the field", "org,contact\n  Acme  , a b \n", {{2, {{"org", "  Acme  "}, {"contact", " a b "}}}}},
+      {"blank lines are skipped but counted", "org\n\nAcme\r\n\r\n\nBeta\n\n", {{3, {{"org", "Acme"}}}, {6, {{"org", "Beta"}}}}},
+      {"columns in any order, deputies", "contact_deputy,org,contact\nDeputy,Acme,Lead\n",
+       {{2, {{"org", "Acme"}, {"contact", "Lead"}, {"contact_deputy", "Deputy"}}}}},
+      {"a deputy without its contact", "org,phone_deputy\nAcme,Backup\n", {{2, {{"org", "Acme"}, {"phone_deputy", "Backup"}}}}},
+      {"header only", "org,kind\r\n", {}},
+      {"nothing at all", "", {}},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+  };
+  for (const CsvCase& c : cases)
+    for (std::size_t piece : PIECES) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      const Read r = read_all(cli::BatchFormat::CSV, c.input, piece);
+      EXPECT_FALSE(r.stopped);
+      ASSERT_EQ(r.rows.size(), c.rows.size());
+      for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        EXPECT_EQ(r.rows[i].error, "");
+        EXPECT_EQ(r.rows[i].line, c.rows[i].first);
+        EXPECT_EQ(r.rows[i].details.fields, c.rows[i].second);
+      }
+    }
+}
+
+struct BadCase {
+  const char* name;
+  std::string input;
+  std::size_t line;        // of the bad row
+  std::string message;     // a part of its error
+  std::size_t good_after;  // rows read after it
+  bool stops;
+};
+
+TEST(CsvReader, ReportsBadRowsWithTheirLineAndGoesOn) {
+  const BadCase cases[] = {
+      {"unknown kind", "org,kind\nA,phishing\nB,bec\n", 2, "unknown incident type \"phishing\"", 1, false},
+      {"kind in the wrong case", "org,kind\nA,BEC\nB,bec\n", 2, "unknown incident type \"BEC\"", 1, false},
+      {"too few fields", "org,kind,contact\nA,bec\nB,bec,c\n", 2, "2 fields where the header has 3", 1, false},
+      {"too many fields", "org,kind\nA,bec,extra,more\nB,bec\n", 2, "4 fields where the header has 2", 1, false},
+      {"invalid UTF-8", "org,contact\nA,ok\xC3(\nB,x\n", 2, "contact is not valid UTF-8 (byte 3)", 1, false},
+      {"overlong encoding", "org\n\xC0\xAF\nB\n", 2, "org is not valid UTF-8 (byte 1)", 1, false},
+      {"name of 301 characters", "org\n" + std::string(301, 'n') + "\nB\n", 2, "org is longer than 300 characters", 1, false},
+      {"contact of 501 characters", "org,contact\nA," + std::string(501, 'c') + "\nB,c\n", 2,
+       "contact is longer than 500 characters", 1, false},
+      {"a quote inside an unquoted field", "org\nA\"B\nC\n", 2, "misplaced quote", 0, true},
+      {"text after a closing quote", "org,kind\nA,bec\n\"B\"x,bec\nC,bec\n", 3, "misplaced quote", 0, true},
+      {"a quote never closed", "org\nA\n\"B\nC\n", 3, "a quoted field is not closed", 0, true},
+  };
+  for (const BadCase& c : cases)
+    for (std::size_t piece : PIECES) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      const Read r = read_all(cli::BatchFormat::CSV, c.input, piece);
+      std::size_t bad = 0;
+      while (bad < r.rows.size() && r.rows[bad].error.empty()) ++bad;
+      ASSERT_LT(bad, r.rows.size());
+      EXPECT_EQ(r.rows[bad].line, c.line);
+      EXPECT_NE(r.rows[bad].error.find(c.message), std::string::npos) << r.rows[bad].error;
+      EXPECT_EQ(r.rows.size() - bad - 1, c.good_after);
+      for (std::size_t i = bad + 1; i < r.rows.size(); ++i) EXPECT_EQ(r.rows[i].error, "");
+      EXPECT_EQ(r.stopped, c.stops);
+    }
+  // Exactly at the limits is fine.
+  const Read edge = read_all(cli::BatchFormat::CSV,
+                             "org,contact\n" + std::string(300, 'n') + "," + std::string(500, 'c') + "\n", 1 << 16);
+  ASSERT_EQ(edge.rows.size(), 1u);
+  EXPECT_EQ(edge.rows[0].error, "");
+}
+
+TEST(CsvReader, OneHugeFieldEndsTheReadingWithoutHoldingIt) {
+  std::string input = "org\nA\n\"" + std::string(2 * cli::MAX_ROW_BYTES, 'x') + "\"\nB\n";
+  const Read r = read_all(cli::BatchFormat::CSV, input, 1 << 16);
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0].error, "");
+  EXPECT_EQ(r.rows[1].line, 3u);
+  EXPECT_NE(r.rows[1].error.find("longer than 1 MiB"), std::string::npos) << r.rows[1].error;
+  EXPECT_TRUE(r.stopped);
+}
+
+TEST(CsvReader, HeaderMistakesAreUsageErrors) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"org,colour\n", "unknown column \"colour\""},
+      {"org,Org\n", "unknown column \"Org\""},
+      {"org,kind,org\n", "column \"org\" appears twice"},
+      {"org, kind\n", "unknown column \" kind\""},
+      {"org,\n", "unknown column \"\""},
+      {"org,ph\xFFone\n", "not valid UTF-8"},
+      {"org,\"kind\n", "the header row"},
+  };
+  for (const auto& [input, message] : cases) {
+    SCOPED_TRACE(input);
+    try {
+      read_all(cli::BatchFormat::CSV, input, 1 << 16);
+      ADD_FAILURE() << "no usage error";
+    } catch (const cli::UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+  // Every column the header may name is listed in the message.
+  try {
+    read_all(cli::BatchFormat::CSV, "nope\n", 16);
+  } catch (const cli::UsageError& e) {
+    for (const char* key : {"org", "kind", "contact", "contact_deputy", "review_by", "paper"})
+      EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << key;
+    for (const plan::ContactRow& row : plan::CONTACTS)
+      EXPECT_NE(std::string(e.what()).find(std::string(row.key) + "_deputy"), std::string::npos) << row.key;
+  }
+}
+
+TEST(JsonlReader, OneDetailsDocumentPerLine) {
+  const std::string good = R"({"format": "calmstead-details", "version": 1, "org": "Acme", "kind": "bec"})";
+  const std::string input = good + "\n\n   \n" + R"({"format": "calmstead-details", "version": 1, "org": "B"})" + "\r\n" +
+                            "not json\n" + R"({"format": "calmstead-details", "version": 1, "kind": "phishing"})" + "\n" +
+                            R"({"format": "other", "version": 1})" + "\n" + "{\"org\": \"\xFF\"}\n" + "[1, 2]\n" +
+                            std::string(cli::MAX_ROW_BYTES + 5, ' ') + "x\n" + good;
+  for (std::size_t piece : PIECES) {
+    SCOPED_TRACE(piece);
+    const Read r = read_all(cli::BatchFormat::JSONL, input, piece);
+    EXPECT_FALSE(r.stopped);
+    const std::pair<std::size_t, std::string> expected[] = {
+        {1, ""},
+        {4, ""},
+        {5, "not a valid JSON document"},
+        {6, "unknown incident type \"phishing\""},
+        {7, "not a details document"},
+        {8, "not valid UTF-8 (byte 10)"},
+        {9, "not a details document"},
+        {10, "longer than 1 MiB"},
+        {11, ""},
+    };
+    ASSERT_EQ(r.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+      EXPECT_EQ(r.rows[i].line, expected[i].first);
+      if (expected[i].second.empty())
+        EXPECT_EQ(r.rows[i].error, "") << i;
+      else
+        EXPECT_NE(r.rows[i].error.find(expected[i].second), std::string::npos) << r.rows[i].error;
+    }
+    EXPECT_EQ(r.rows[0].details.fields, (plan::PlanDetails{{"org", "Acme"}, {"kind", "bec"}}));
+    EXPECT_EQ(r.rows[1].org, "B");
+  }
+}
+
+// ---- the whole program ---------------------------------------------------------------------
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Batch : public ::testing::Test {
+ protected:
+  Outcome run(const std::vector<std::string>& args, const std::string& stdin_path = "") const {
+    std::string cmd = shell_quote(CALMSTEAD_CLI);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string&&.
+    for (const auto& a : args) cmd.append(" ").append(shell_quote(a));
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    if (!stdin_path.empty()) cmd.append(" <").append(shell_quote(stdin_path));
+    cmd.append(" >").append(shell_quote(out.string())).append(" 2>").append(shell_quote(err.string()));
+    const int raw = std::system(cmd.c_str());
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  // The manifest as python3's csv module reads it: one array of fields per line.
+  std::vector<std::vector<std::string>> manifest(const fs::path& path) const {
+    const fs::path py = dir_ / "manifest.py";
+    write_bytes(py,
+                "import csv,json,sys\n"
+                "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                "    print(json.dumps(list(csv.reader(f, strict=True))))\n");
+    const auto [status, out] = testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(path.string()));
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::vector<std::string>> rows;
+    const std::optional<store::Json> doc = store::parse_json(out);
+    if (!doc || !doc->is_array()) {
+      ADD_FAILURE() << out;
+      return rows;
+    }
+    for (const store::Json& line : doc->as_array()) {
+      auto& row = rows.emplace_back();
+      for (const store::Json& field : line.as_array()) row.push_back(field.as_text());
+    }
+    return rows;
+  }
+
+  // Every file below `root` by relative path, with its bytes.
+  static std::map<std::string, std::string> tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      files[fs::relative(e.path(), root).string()] = e.is_regular_file() ? read_file(e.path()) : "<not a file>";
+    return files;
+  }
+
+  testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1719705600"};  // 2024-06-30
+  testsupport::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(Batch, CsvFixtureGivesTheSameFilesOnOneAndEightThreads) {
+  const std::string input = BATCH_TESTDATA "/clients.csv";
+  const Outcome one = run({"--batch", input, "--out", (dir_ / "one").string(), "--jobs", "1"});
+  const Outcome eight = run({"--batch", input, "--out", (dir_ / "eight" / "deeper").string(), "--jobs", "8"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(eight.status, 1);
+  EXPECT_EQ(one.out, "");
+  EXPECT_EQ(one.err, "13 plans written, 2 rows failed: see " + (dir_ / "one" / "index.csv").string() + "\n");
+  EXPECT_EQ(tree(dir_ / "one"), tree(dir_ / "eight" / "deeper"));
+
+  const std::string long_slug = "gemeinschaftspraxis-dr-ossterreicher-kollegen-gemeinschaftspraxis-dr-ossterreich";
+  ASSERT_EQ(long_slug.size(), 80u);
+  const std::vector<std::vector<std::string>> expected{
+      {"row", "organisation", "files", "status", "message"},
+      {"2", "B\u00E4ckerei M\u00FCller GmbH", "backerei-muller-gmbh.txt backerei-muller-gmbh.pdf", "written", ""},
+      {"4", "Acme Ltd", "acme-ltd.txt acme-ltd.pdf", "written", ""},
+      {"5", "ACME LTD", "acme-ltd-2.txt acme-ltd-2.pdf", "written", ""},
+      {"6", "../etc", "etc.txt etc.pdf", "written", ""},
+      {"7", "CON", "con-plan.txt con-plan.pdf", "written", ""},
+      {"8", "", "plan.txt plan.pdf", "written", ""},
+      {"9", ".hidden", "hidden.txt hidden.pdf", "written", ""},
+      {"10", "", long_slug + ".txt " + long_slug + ".pdf", "written", ""},
+      {"11", "Acme Ltd", "", "failed", ""},
+      {"12", "Quote \"in\" name, with comma", "quote-in-name-with-comma.txt quote-in-name-with-comma.pdf", "written", ""},
+      {"14", "Short", "", "failed", "2 fields where the header has 8"},
+      {"15", "\u6771\u4EAC\u30C7\u30FC\u30BF\u682A\u5F0F\u4F1A\u793E", "plan-2.txt plan-2.pdf", "written", ""},
+      {"16", "\u00C7\u00E0 et l\u00E0 \u00D8RSTED \u00C6r\u00F8", "ca-et-la-orsted-aero.txt ca-et-la-orsted-aero.pdf",
+       "written", ""},
+      {"17", "  Spaced  ", "spaced.txt spaced.pdf", "written", ""},
+      {"18", "acme-ltd-2", "acme-ltd-2-2.txt acme-ltd-2-2.pdf", "written", ""},
+  };
+  const auto rows = manifest(dir_ / "one" / "index.csv");
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(rows[i].size(), 5u);
+    EXPECT_EQ(rows[i][0], expected[i][0]);
+    if (expected[i][0] != "10") {
+      EXPECT_EQ(rows[i][1], expected[i][1]);
+    }
+    EXPECT_EQ(rows[i][2], expected[i][2]);
+    EXPECT_EQ(rows[i][3], expected[i][3]);
+    if (!expected[i][4].empty()) {
+      EXPECT_EQ(rows[i][4], expected[i][4]);
+    }
+  }
+  EXPECT_EQ(store::code_points(rows[8][1]), 300u);
+  EXPECT_NE(rows[9][4].find("unknown incident type \"phishing\""), std::string::npos) << rows[9][4];
+
+  // Exactly the files the manifest names, and nothing half-written beside them.
+  std::size_t listed = 1;
+  for (const auto& row : rows) listed += row[2].empty() || row[0] == "row" ? 0 : 2;
+  EXPECT_EQ(tree(dir_ / "one").size(), listed);
+
+  // The files are the command line's own renderings of each row.
+  const plan::PlanDetails first{{"org", "B\u00E4ckerei M\u00FCller GmbH"},
+                                {"kind", "bec"},
+                                {"contact", "Novak, Jana"},
+                                {"contact_deputy", "Tom \"TJ\" Jones"},
+                                {"phone", "+49 30 1234 5678"},
+                                {"email", "security@baeckerei.example"},
+                                {"insurer", "Policy CY-1\r\nhotline 0800 555"},
+                                {"legal", "Brandt & Partner"}};
+  EXPECT_EQ(read_file(dir_ / "one" / "backerei-muller-gmbh.txt"), plan::as_text(plan::build(first)));
+  const std::string pdf = (dir_ / "one" / "backerei-muller-gmbh.pdf").string();
+  const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote(pdf));
+  EXPECT_EQ(check, 0) << check_out;
+  const auto [status, text] = testsupport::run_tool("pdftotext -enc UTF-8 " + shell_quote(pdf) + " -");
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("B\u00E4ckerei M\u00FCller GmbH"), std::string::npos) << text;
+  EXPECT_NE(text.find("Novak, Jana"), std::string::npos) << text;
+}
+
+TEST_F(Batch, JsonLinesFixtureLikewise) {
+  const std::string input = BATCH_TESTDATA "/clients.jsonl";
+  const Outcome one = run({"--batch", input, "--out", (dir_ / "one").string(), "--jobs", "1", "--formats", "json,text"});
+  const Outcome eight = run({"--batch", input, "--out", (dir_ / "eight").string(), "--jobs", "8", "--formats", "json,text"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(eight.status, 1);
+  EXPECT_EQ(one.err, "5 plans written, 3 rows failed: see " + (dir_ / "one" / "index.csv").string() + "\n");
+  EXPECT_EQ(tree(dir_ / "one"), tree(dir_ / "eight"));
+  const std::vector<std::vector<std::string>> expected{
+      {"row", "files", "status"},
+      {"1", "backerei-muller-gmbh.json backerei-muller-gmbh.txt", "written"},
+      {"3", "acme-ltd.json acme-ltd.txt", "written"},
+      {"4", "", "failed"},
+      {"5", "acme-ltd-2.json acme-ltd-2.txt", "written"},
+      {"6", "", "failed"},
+      {"7", "", "failed"},
+      {"8", "con-plan.json con-plan.txt", "written"},
+      {"9", "plan.json plan.txt", "written"},
+  };
+  const auto rows = manifest(dir_ / "one" / "index.csv");
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i][0], expected[i][0]);
+    EXPECT_EQ(rows[i][2], expected[i][1]);
+    EXPECT_EQ(rows[i][3], expected[i][2]);
+  }
+  const std::optional<store::Json> plan_doc = store::parse_json(read_file(dir_ / "one" / "backerei-muller-gmbh.json"));
+  ASSERT_TRUE(plan_doc.has_value());
+  EXPECT_EQ(plan_doc->find("org")->as_text(), "B\u00E4ckerei M\u00FCller GmbH");
+  EXPECT_EQ(plan_doc->find("kind")->as_text(), "bec");
+}
+
+TEST_F(Batch, UsageMistakesExitWithTwoAndWriteNothing) {
+  const fs::path out = dir_ / "out";
+  const fs::path bad_header = dir_ / "bad.csv";
+  write_bytes(bad_header, "org,colour\nAcme,blue\n");
+  const fs::path good = dir_ / "good.csv";
+  write_bytes(good, "org\nAcme\n");
+  const fs::path unknown_ext = dir_ / "rows.txt";
+  write_bytes(unknown_ext, "org\nAcme\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--batch", bad_header.string(), "--out", out.string()}, "unknown column \"colour\""},
+      {{"--batch", good.string()}, "--out"},
+      {{"--batch", good.string(), "--out", out.string(), "--formats", "text,docx"}, "unknown format \"docx\""},
+      {{"--batch", good.string(), "--out", out.string(), "--formats", "text,text"}, "named twice"},
+      {{"--batch", good.string(), "--out", out.string(), "--formats", ""}, "unknown format \"\""},
+      {{"--batch", good.string(), "--out", out.string(), "--jobs", "0"}, "--jobs"},
+      {{"--batch", good.string(), "--out", out.string(), "--batch-format", "xml"}, "unknown batch format"},
+      {{"--batch", unknown_ext.string(), "--out", out.string()}, "--batch-format"},
+      {{"--batch", "-", "--out", out.string()}, "--batch-format"},
+      {{"--batch", good.string(), "--out", out.string(), "--org", "Acme"}, "--org cannot be combined with --batch"},
+      {{"--batch", good.string(), "--out", out.string(), "--text", "x.txt"}, "--text cannot be combined"},
+      {{"--out", out.string()}, "--out needs --batch"},
+      {{"--jobs", "4"}, "--jobs needs --batch"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  // A format that says so reads a file of any name, and standard input.
+  EXPECT_EQ(run({"--batch", unknown_ext.string(), "--out", out.string(), "--batch-format", "csv"}).status, 0);
+  EXPECT_EQ(run({"--batch", "-", "--out", (dir_ / "piped").string(), "--batch-format", "csv"}, good.string()).status, 0);
+  EXPECT_EQ(tree(out), tree(dir_ / "piped"));
+}
+
+TEST_F(Batch, AFileThatCannotBeWrittenFailsItsRowOnly) {
+  const fs::path input = dir_ / "rows.csv";
+  write_bytes(input, "org\nAlpha\nBeta\nGamma\n");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "beta.pdf");  // a folder in the place of one file
+  const Outcome r = run({"--batch", input.string(), "--out", out.string(), "--jobs", "2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "2 plans written, 1 row failed: see " + (out / "index.csv").string() + "\n");
+  const auto rows = manifest(out / "index.csv");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2][3], "failed");
+  EXPECT_EQ(rows[2][2], "beta.txt");
+  EXPECT_EQ(rows[2][4].rfind("could not save: ", 0), 0u) << rows[2][4];
+  EXPECT_EQ(rows[3][3], "written");
+  EXPECT_TRUE(fs::exists(out / "gamma.pdf"));
+
+  // The input missing, or the folder impossible: exit 1 and a reason, nothing else.
+  const Outcome missing = run({"--batch", (dir_ / "none.csv").string(), "--out", (dir_ / "o2").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.csv"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(dir_ / "o2"));
+  const Outcome blocked = run({"--batch", input.string(), "--out", (input / "sub").string()});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_NE(blocked.err.find("rows.csv/sub"), std::string::npos) << blocked.err;
+}
+
+// Starts calmstead-cli with `args`, standard error into `err_path`; returns its process id.
+pid_t spawn(const std::vector<std::string>& args, const fs::path& err_path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(CALMSTEAD_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(CALMSTEAD_CLI, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits until `done` holds, for at most a minute; false when it never did.
+template <typename F>
+bool wait_until(F done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+int exit_status(pid_t pid) {
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST_F(Batch, CtrlCWhileWaitingForRowsStopsCleanlyAndSaysWhere) {
+  const fs::path fifo = dir_ / "rows";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path out = dir_ / "out";
+  const pid_t pid = spawn({"--batch", fifo.string(), "--batch-format", "csv", "--out", out.string(), "--jobs", "2"},
+                          dir_ / "err");
+  const int w = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(w, 0);
+  const std::string rows = "org,kind\nAlpha,bec\n\"Beta\nBeta\",ddos\nGamma,\n";
+  ASSERT_EQ(::write(w, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  ASSERT_TRUE(wait_until([&] { return fs::exists(out / "gamma.pdf"); }));
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(exit_status(pid), 128 + SIGINT);
+  ::close(w);
+
+  EXPECT_EQ(read_file(dir_ / "err"),
+            "Interrupted: 3 plans written, the rest of the input was not read: see " + (out / "index.csv").string() + "\n");
+  const auto m = manifest(out / "index.csv");
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_EQ(m[3][0], "5");
+  EXPECT_EQ(m[3][3], "written");
+  EXPECT_EQ(m[4], (std::vector<std::string>{"", "", "", "stopped",
+                                            "stopped by SIGINT; the rows after line 5 were not read"}));
+  EXPECT_EQ(tree(out).size(), 7u);  // three plans of two files, and the manifest
+}
+
+TEST_F(Batch, SigtermWhileWritingLeavesOnlyCompleteListedFiles) {
+  const fs::path fifo = dir_ / "rows";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path out = dir_ / "out";
+  const pid_t pid = spawn({"--batch", fifo.string(), "--batch-format", "csv", "--out", out.string(), "--jobs", "4",
+                           "--formats", "text,pdf,json"},
+                          dir_ / "err");
+  const int w = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(w, 0);
+  // Rows keep coming while the signal arrives, so that it lands in the middle of writing.
+  std::thread feeder([w] {
+    ::signal(SIGPIPE, SIG_IGN);
+    std::string chunk = "org,kind\n";
+    for (int i = 0; i < 200000; ++i) {
+      chunk += "Client " + std::to_string(i) + ",ransomware\n";
+      if (chunk.size() > 4096) {
+        if (::write(w, chunk.data(), chunk.size()) < 0) break;
+        chunk.clear();
+      }
+    }
+    ::close(w);
+  });
+  ASSERT_TRUE(wait_until([&] { return fs::exists(out / "client-40.json"); }));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(exit_status(pid), 128 + SIGTERM);
+  feeder.join();
+
+  const auto m = manifest(out / "index.csv");
+  ASSERT_GE(m.size(), 43u);
+  EXPECT_EQ(m.back()[3], "stopped");
+  EXPECT_NE(m.back()[4].find("stopped by SIGTERM"), std::string::npos);
+  std::map<std::string, std::string> files = tree(out);
+  files.erase("index.csv");
+  std::size_t listed = 0;
+  for (std::size_t i = 1; i + 1 < m.size(); ++i) {
+    ASSERT_EQ(m[i][3], "written") << i;
+    EXPECT_EQ(m[i][0], std::to_string(i + 1));
+    const std::string stem = "client-" + std::to_string(i - 1);
+    EXPECT_EQ(m[i][2], stem + ".txt " + stem + ".pdf " + stem + ".json");
+    EXPECT_EQ(files[stem + ".txt"],
+              plan::as_text(plan::build({{"org", "Client " + std::to_string(i - 1)}, {"kind", "ransomware"}})));
+    EXPECT_EQ(files[stem + ".pdf"].rfind("%PDF-1.4", 0), 0u);
+    EXPECT_NE(files[stem + ".pdf"].find("%%EOF"), std::string::npos);
+    EXPECT_TRUE(store::parse_json(files[stem + ".json"]).has_value());
+    listed += 3;
+  }
+  EXPECT_EQ(files.size(), listed);  // no temporary file, nothing unlisted
+}
+
+TEST_F(Batch, ProgressOnlyOnATerminal) {
+  const fs::path input = dir_ / "rows.csv";
+  std::string rows = "org\n";
+  for (int i = 0; i < 50; ++i) rows += "Client " + std::to_string(i) + "\n";
+  write_bytes(input, rows);
+  const fs::path out = dir_ / "out";
+  // python3's pty module gives the program a terminal for standard error.
+  const fs::path py = dir_ / "pty_run.py";
+  write_bytes(py,
+              "import os,pty,sys\n"
+              "pid,fd=pty.fork()\n"
+              "if pid==0:\n"
+              "    os.execv(sys.argv[1],sys.argv[1:])\n"
+              "data=b''\n"
+              "while True:\n"
+              "    try: chunk=os.read(fd,4096)\n"
+              "    except OSError: break\n"
+              "    if not chunk: break\n"
+              "    data+=chunk\n"
+              "_,st=os.waitpid(pid,0)\n"
+              "sys.stdout.write(repr(data.decode()))\n"
+              "sys.exit(os.waitstatus_to_exitcode(st))\n");
+  const auto [status, shown] =
+      testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(CALMSTEAD_CLI) +
+                            " --batch " + shell_quote(input.string()) + " --out " + shell_quote(out.string()) +
+                            " --formats text");
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_NE(shown.find("\\r50 of about 50 plans (100%), "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" plans/s, 0 s left\\x1b[K\\r\\x1b[K50 plans written: see "), std::string::npos) << shown;
+
+  const Outcome plain = run({"--batch", input.string(), "--out", out.string(), "--formats", "text"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "50 plans written: see " + (out / "index.csv").string() + "\n");
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Every argument is checked before anything is written: its encoding, values that are really
 // options, the plan details, and outputs that would land in one place.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <iostream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/cli.h"
 #include "plan/details.h"
 #include "store/store.h"
@@ -75,6 +77,22 @@ int main(int argc, char** argv) {
   bool list_kinds = false;
   app.add_flag("--list-kinds", list_kinds, "Print the incident type keys and labels, one per line");
 
+  std::string batch_input, batch_out, batch_formats = "text,pdf", batch_format;
+  unsigned batch_jobs = 0;
+  CLI::Option* batch = app.add_option("--batch", batch_input,
+                                      "Write one plan per row of a CSV or JSON Lines file (\"-\": standard input)")
+                           ->type_name("FILE");
+  const std::vector<CLI::Option*> batch_only{
+      app.add_option("--out", batch_out, "With --batch: the folder for the plans and index.csv")->type_name("DIR"),
+      app.add_option("--formats", batch_formats, "With --batch: the files per row, of text, pdf, json (default: text,pdf)")
+          ->type_name("LIST"),
+      app.add_option("--jobs", batch_jobs, "With --batch: worker threads (default: one per core)")
+          ->type_name("N")
+          ->check(CLI::Range(1u, 4096u)),
+      app.add_option("--batch-format", batch_format,
+                     "With --batch: csv or jsonl (default: from the extension; needed for \"-\")")
+          ->type_name("FORMAT")};
+
   try {
     cli::check_arguments(std::vector<std::string>(argv + 1, argv + argc), value_options(app));
     app.parse(argc, argv);
@@ -87,6 +105,24 @@ int main(int argc, char** argv) {
   } catch (const cli::UsageError& e) {
     return usage_error(e.what());
   }
+
+  if (batch->count() > 0) {
+    try {
+      for (const CLI::Option* o : detail_options)
+        if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: the rows hold the details");
+      for (const CLI::Option* o : output_options)
+        if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: use --out and --formats");
+      if (batch_only[0]->count() == 0) throw cli::UsageError("--batch needs --out DIR");
+      cli::BatchOptions options{batch_input, batch_out, cli::parse_formats(batch_formats), batch_jobs, {},
+                                ::isatty(STDERR_FILENO) == 1};
+      if (batch_only[3]->count() > 0) options.format = cli::batch_format_named(batch_format);
+      return cli::batch_command(options, std::cerr);
+    } catch (const cli::UsageError& e) {
+      return usage_error(e.what());
+    }
+  }
+  for (const CLI::Option* o : batch_only)
+    if (o->count() > 0) return usage_error(o->get_name() + " needs --batch");
 
   if (list_kinds) {
     std::cout << cli::kinds_listing() << std::flush;
