@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "cli/cli.h"
+#include "plan/details.h"
 #include "store/json.h"
 #include "store/store.h"
 #include "store/text.h"
@@ -104,16 +105,6 @@ std::string shown(std::string_view s, std::size_t limit) {
   return out;
 }
 
-bool known_kind(std::string_view kind) {
-  return std::any_of(plan::KINDS.begin(), plan::KINDS.end(), [&](const plan::Kind& k) { return k.key == kind; });
-}
-
-std::string kind_keys() {
-  std::string keys;
-  for (const plan::Kind& k : plan::KINDS) keys += (keys.empty() ? "" : ", ") + std::string(k.key);
-  return keys;
-}
-
 // The keys a row may carry, in column order: org, kind, the contacts, their deputies, the rest.
 const std::vector<std::string>& row_keys() {
   static const std::vector<std::string> KEYS = [] {
@@ -133,8 +124,8 @@ std::string joined(const std::vector<std::string>& list) {
   return out;
 }
 
-// The checks both input formats share once a row's values are known. Returns the reason the
-// row cannot be used, or "" when it can.
+// The limits both input formats share, beyond what a details document checks. Returns the reason
+// the row cannot be used, or "" when it can.
 std::string check_details(const plan::Details& details) {
   for (const auto& [key, value] : details.fields) {
     if (const std::size_t at = invalid_byte(value)) {
@@ -149,60 +140,7 @@ std::string check_details(const plan::Details& details) {
     if (store::code_points(step.text) > MAX_VALUE_CHARS)
       return "an own step is longer than " + std::to_string(MAX_VALUE_CHARS) + " characters";
   }
-  if (const auto it = details.fields.find("kind"); it != details.fields.end() && !it->second.empty() &&
-                                                   !known_kind(it->second))
-    return "unknown incident type " + store::quoted(it->second, 40) + "; valid keys: " + kind_keys();
   return {};
-}
-
-// A details document (the details file's format) as plan details. Throws std::runtime_error
-// saying what is wrong.
-plan::Details details_of(const store::Json& doc) {
-  const auto fail = [](const std::string& what) -> void { throw std::runtime_error(what); };
-  if (!doc.is_object()) fail("not a details document (no JSON object)");
-  const store::Json* format = doc.find("format");
-  if (format == nullptr || format->kind() != store::Json::Kind::TEXT || format->as_text() != "calmstead-details")
-    fail("not a details document (\"format\" is not \"calmstead-details\")");
-  const store::Json* version = doc.find("version");
-  if (version == nullptr || version->kind() != store::Json::Kind::INT || version->as_int() != 1)
-    fail("unsupported details version (this program reads version 1)");
-  plan::Details details;
-  const auto text = [&](std::string_view key) {
-    const store::Json* v = doc.find(key);
-    if (v == nullptr || v->is_null()) return;
-    if (v->kind() != store::Json::Kind::TEXT) fail("\"" + std::string(key) + "\" is not a text");
-    if (!v->as_text().empty()) details.fields.emplace(std::string(key), v->as_text());
-  };
-  for (std::string_view key : {"org", "kind", "review_by", "paper"}) text(key);
-  if (const store::Json* contacts = doc.find("contacts"); contacts != nullptr && !contacts->is_null()) {
-    if (!contacts->is_object()) fail("\"contacts\" is not an object");
-    for (const store::Json::Member& member : contacts->as_object()) {
-      const std::string& key = member.first;
-      const store::Json& entry = member.second;
-      const bool ours = std::any_of(plan::CONTACTS.begin(), plan::CONTACTS.end(),
-                                    [&](const plan::ContactRow& r) { return r.key == key; });
-      if (!ours) fail("unknown contact " + store::quoted(key, 40));
-      if (!entry.is_object()) fail("contact \"" + key + "\" is not an object");
-      for (const auto& [field, name] : {std::pair<const char*, std::string>{"value", key}, {"deputy", key + "_deputy"}}) {
-        const store::Json* v = entry.find(field);
-        if (v == nullptr || v->is_null()) continue;
-        if (v->kind() != store::Json::Kind::TEXT) fail("contact \"" + key + "\" " + field + " is not a text");
-        if (!v->as_text().empty()) details.fields.emplace(name, v->as_text());
-      }
-    }
-  }
-  if (const store::Json* steps = doc.find("own_steps"); steps != nullptr && !steps->is_null()) {
-    if (!steps->is_array()) fail("\"own_steps\" is not an array");
-    for (const store::Json& s : steps->as_array()) {
-      const store::Json* phase = s.find("phase");
-      const store::Json* t = s.find("text");
-      if (phase == nullptr || t == nullptr || phase->kind() != store::Json::Kind::TEXT ||
-          t->kind() != store::Json::Kind::TEXT)
-        fail("an own step needs a \"phase\" and a \"text\"");
-      details.own_steps.push_back({phase->as_text(), t->as_text()});
-    }
-  }
-  return details;
 }
 
 // ---- readers -------------------------------------------------------------------------------
@@ -312,7 +250,7 @@ class CsvReader final : public BatchReader::Impl {
     }
     if (contacts.size() > 0) doc.set("contacts", std::move(contacts));
     try {
-      row.details = details_of(doc);
+      row.details = plan::details_from_json(doc);
     } catch (const std::exception& e) {
       row.error = e.what();
       return row;
@@ -484,7 +422,7 @@ class JsonlReader final : public BatchReader::Impl {
       if (const store::Json* org = doc->find("org"); org != nullptr && org->kind() == store::Json::Kind::TEXT)
         row.org = org->as_text();
       try {
-        row.details = details_of(*doc);
+        row.details = plan::details_from_json(*doc);
       } catch (const std::exception& e) {
         row.error = e.what();
         return row;
@@ -780,11 +718,11 @@ Result render(const Job& job, const std::vector<BatchOutput>& formats, const std
   r.line = job.row.line;
   r.org = shown(job.row.org, MAX_ORG_CHARS);
   if (!job.row.error.empty()) {
-    r.message = job.row.error;
+    r.message = shown(job.row.error, 1000);
     return r;
   }
   try {
-    const plan::Plan p = plan::build(job.row.details.fields);
+    const plan::Plan p = plan::build(job.row.details);
     for (std::size_t i = 0; i < formats.size(); ++i) {
       const std::string name = job.stem + std::string(formats[i].suffix);
       renderers[i].save(p, (dir / name).string());
@@ -792,7 +730,7 @@ Result render(const Job& job, const std::vector<BatchOutput>& formats, const std
     }
     r.ok = true;
   } catch (const std::exception& e) {
-    r.message = std::string("could not save: ") + e.what();
+    r.message = shown(std::string("could not save: ") + e.what(), 1000);
   }
   return r;
 }

@@ -168,8 +168,10 @@ struct BadCase {
 
 TEST(CsvReader, ReportsBadRowsWithTheirLineAndGoesOn) {
   const BadCase cases[] = {
-      {"unknown kind", "org,kind\nA,phishing\nB,bec\n", 2, "unknown incident type \"phishing\"", 1, false},
-      {"kind in the wrong case", "org,kind\nA,BEC\nB,bec\n", 2, "unknown incident type \"BEC\"", 1, false},
+      {"unknown kind", "org,kind\nA,phishing\nB,bec\n", 2, "kind \"phishing\" is not an incident type", 1, false},
+      {"kind in the wrong case", "org,kind\nA,BEC\nB,bec\n", 2, "kind \"BEC\" is not an incident type", 1, false},
+      {"no such date", "org,review_by\nA,2025-02-30\nB,2025-02-28\n", 2, "review_by \"2025-02-30\" is not a date", 1, false},
+      {"no such paper", "org,paper\nA,A5\nB,letter\n", 2, "paper \"A5\" is not a paper size", 1, false},
       {"too few fields", "org,kind,contact\nA,bec\nB,bec,c\n", 2, "2 fields where the header has 3", 1, false},
       {"too many fields", "org,kind\nA,bec,extra,more\nB,bec\n", 2, "4 fields where the header has 2", 1, false},
       {"invalid UTF-8", "org,contact\nA,ok\xC3(\nB,x\n", 2, "contact is not valid UTF-8 (byte 3)", 1, false},
@@ -255,10 +257,10 @@ TEST(JsonlReader, OneDetailsDocumentPerLine) {
         {1, ""},
         {4, ""},
         {5, "not a valid JSON document"},
-        {6, "unknown incident type \"phishing\""},
-        {7, "not a details document"},
+        {6, "kind \"phishing\" is not an incident type"},
+        {7, "not a Calmstead details file"},
         {8, "not valid UTF-8 (byte 10)"},
-        {9, "not a details document"},
+        {9, "not a Calmstead details file"},
         {10, "longer than 1 MiB"},
         {11, ""},
     };
@@ -329,7 +331,14 @@ class Batch : public ::testing::Test {
     return files;
   }
 
+  static std::string quiet_leak_checker() {
+    const char* old = std::getenv("LSAN_OPTIONS");
+    return (old != nullptr && *old != '\0' ? std::string(old) + ":" : std::string()) + "print_suppressions=0";
+  }
+
   testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1719705600"};  // 2024-06-30
+  // Standard error is compared whole: the leak checker's list of suppressions used stays out of it.
+  testsupport::ScopedEnv lsan_{"LSAN_OPTIONS", quiet_leak_checker()};
   testsupport::ScratchDir scratch_;
   const fs::path dir_ = scratch_.path();
 };
@@ -381,7 +390,7 @@ TEST_F(Batch, CsvFixtureGivesTheSameFilesOnOneAndEightThreads) {
     }
   }
   EXPECT_EQ(store::code_points(rows[8][1]), 300u);
-  EXPECT_NE(rows[9][4].find("unknown incident type \"phishing\""), std::string::npos) << rows[9][4];
+  EXPECT_NE(rows[9][4].find("kind \"phishing\" is not an incident type"), std::string::npos) << rows[9][4];
 
   // Exactly the files the manifest names, and nothing half-written beside them.
   std::size_t listed = 1;
