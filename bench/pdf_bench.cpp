@@ -1,4 +1,5 @@
-// Cost of laying out and serialising a report, and of serialising large documents.
+// Cost of laying out and serialising a report and a first-hour card, and of serialising large
+// documents.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -31,6 +32,21 @@ void layout_and_build(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(layout_and_build);
+
+// The first-hour card of the same plan, both pages, on each paper.
+void card_and_build(benchmark::State& state) {
+  const plan::Plan plan = bec_plan();
+  const pdfw::PageSize paper = state.range(0) == 0 ? pdfw::A4 : pdfw::LETTER;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string pdf = report::card(plan, paper).build();
+    bytes = pdf.size();
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.SetLabel(state.range(0) == 0 ? "a4" : "letter");
+  state.counters["bytes_per_card"] = static_cast<double>(bytes);
+}
+BENCHMARK(card_and_build)->Arg(0)->Arg(1);
 
 // The same report for a Ukrainian organisation: the name and three contacts in Cyrillic, so
 // each document shapes its lines and embeds two font subsets.

@@ -1,9 +1,9 @@
 // The first-hour card: page 1 to pin up beside the phone (the first things to do, whom to call,
 // whom to tell by when), page 2 an incident log sheet to fill in by hand.
 //
-// Page 1 must fit on its page whatever the user typed. It is laid out into a list of marks at
-// the largest type that fits, trying smaller body type and then fewer lines per entry; only the
-// list that fits is drawn. Every text is wrapped by its measured width, so nothing crosses the
+// Page 1 must fit on its page whatever the user typed. It is measured at the largest type
+// first, then at smaller body type and then with fewer lines per entry, and drawn once in the
+// first style that fits. Every text is wrapped by its measured width, so nothing crosses the
 // margins, and long words are broken.
 #include <algorithm>
 #include <array>
@@ -46,16 +46,57 @@ constexpr std::array<Style, 10> STYLES{{
     {14, 8, 16, 1},
 }};
 
-// One thing to draw on page 1, kept until the page is known to fit.
-struct Mark {
-  bool bar;  // a navy bar of `width` (its top at y) rather than a line of text (baseline y)
-  double x;
-  double y;
+// Reads the character at s[pos], moves past it and says whether it is white space; ASCII is
+// decided without decoding.
+bool white_at(std::string_view s, std::size_t& pos) {
+  const auto byte = static_cast<unsigned char>(s[pos]);
+  if (byte < 0x80) {
+    ++pos;
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+  }
+  return store::is_white_space(store::next_code_point(s, pos));
+}
+
+// Returns the next word of `s` at or after `pos` (empty at the end) and moves `pos` past it.
+std::string_view next_word(std::string_view s, std::size_t& pos) {
+  for (std::size_t p = pos; pos < s.size() && white_at(s, p); p = pos) pos = p;
+  const std::size_t start = pos;
+  for (std::size_t p = pos; pos < s.size() && !white_at(s, p); p = pos) pos = p;
+  return s.substr(start, pos - start);
+}
+
+// One word of a prepared text and its width at one point.
+struct Word {
+  std::string_view text;
   double width;
-  std::string text;
+};
+
+// A text split into words once, each measured at one point, so that wrapping it at any size
+// and width is arithmetic: widths grow in proportion to the size. Its words are a range of a
+// shared list.
+struct Prepared {
   std::string_view font;
-  double size;
-  pdfw::PdfColour colour;
+  std::size_t first;
+  std::size_t count;
+  double space;  // the width of a space at one point
+};
+
+class Words {
+ public:
+  Words() { _words.reserve(512); }
+  // Splits and measures `text`, which must outlive every use of the result.
+  Prepared prepare(std::string_view text, std::string_view font) {
+    Prepared p{font, _words.size(), 0, pdfw::width_of(" ", font, 1)};
+    std::size_t pos = 0;
+    for (std::string_view word = next_word(text, pos); !word.empty(); word = next_word(text, pos))
+      _words.push_back({word, pdfw::width_of(word, font, 1)});
+    p.count = _words.size() - p.first;
+    return p;
+  }
+  const Word& operator[](std::size_t i) const { return _words[i]; }
+
+ private:
+  std::vector<Word> _words;
 };
 
 // Returns the byte length of the longest start of `word` that fits `width`, at least one code
@@ -74,50 +115,71 @@ std::size_t fitting_prefix(std::string_view word, std::string_view font, double 
   return pos;
 }
 
-// Returns `line` shortened until it and an ellipsis fit `width`, with the ellipsis.
-std::string with_ellipsis(std::string line, std::string_view font, double size, double width) {
-  while (!line.empty() && pdfw::width_of(line + std::string(ELLIPSIS), font, size) > width) {
+// Shortens `line` until it and an ellipsis fit `width`, then adds the ellipsis.
+void add_ellipsis(std::string& line, std::string_view font, double size, double width) {
+  const double room = width - pdfw::width_of(ELLIPSIS, font, size);
+  while (!line.empty() && pdfw::width_of(line, font, size) > room) {
     std::size_t cut = line.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // start of the last code point
     line.resize(cut);
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line + std::string(ELLIPSIS);
+  line.append(ELLIPSIS);
 }
 
-// Returns `text` word-wrapped to `width`, words wider than a line broken; with `cap` lines at
-// most (0: no limit), the last one ending in an ellipsis when text was left out.
-std::vector<std::string> wrap(std::string_view text, std::string_view font, double size, double width,
-                              std::size_t cap) {
-  std::vector<std::string> lines;
-  const double space = pdfw::width_of(" ", font, size);
-  std::string line;
+// Word-wraps `text` to `width` at `size`, breaking words wider than a line. With `emit`, hands
+// it each line (a view into `line`, which is reused); without, only counts. With `cap` (0: no
+// limit) lines at most, the last one ends in an ellipsis when text was left out. Returns the
+// number of lines.
+template <bool EMIT, class Emit>
+std::size_t wrap(const Words& words, const Prepared& text, double size, double width, std::size_t cap,
+                 std::string& line, Emit&& emit) {
+  const double space = text.space * size;
+  std::size_t count = 0;
+  bool open = false;  // a line is in progress
   double used = 0;
-  for (std::string_view word : store::split_white_space(text)) {
-    double w = pdfw::width_of(word, font, size);
-    if (!line.empty() && used + space + w <= width) {
-      line += ' ';
-      line += word;
+  // Ends the line in progress; more text follows it. Returns false once the cap is reached.
+  const auto flush = [&] {
+    const bool last = cap > 0 && count + 1 == cap;
+    if constexpr (EMIT) {
+      if (last) add_ellipsis(line, text.font, size, width);
+      emit(std::string_view(line));
+      line.clear();
+    }
+    ++count;
+    open = false;
+    used = 0;
+    return !last;
+  };
+  if constexpr (EMIT) line.clear();
+  for (std::size_t i = text.first; i < text.first + text.count; ++i) {
+    std::string_view word = words[i].text;
+    double w = words[i].width * size;
+    if (open && used + space + w <= width) {
+      if constexpr (EMIT) {
+        line.push_back(' ');
+        line.append(word);
+      }
       used += space + w;
       continue;
     }
-    if (!line.empty()) lines.push_back(std::move(line));
-    while (w > width && !(cap > 0 && lines.size() > cap)) {
-      const std::size_t n = fitting_prefix(word, font, size, width);
-      w -= pdfw::width_of(word.substr(0, n), font, size);
-      lines.emplace_back(word.substr(0, n));
+    if (open && !flush()) return count;
+    while (w > width) {
+      const std::size_t n = fitting_prefix(word, text.font, size, width);
+      w -= pdfw::width_of(word.substr(0, n), text.font, size);
+      if constexpr (EMIT) line.assign(word.substr(0, n));
       word.remove_prefix(n);
+      if (!flush()) return count;
     }
-    line.assign(word);
+    if constexpr (EMIT) line.assign(word);
+    open = !word.empty();
     used = w;
-    if (cap > 0 && lines.size() > cap) break;  // the rest is cut anyway
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  if (cap > 0 && lines.size() > cap) {
-    lines.resize(cap);
-    lines.back() = with_ellipsis(std::move(lines.back()), font, size, width);
+  if (open) {
+    ++count;
+    if constexpr (EMIT) emit(std::string_view(line));
   }
-  return lines;
+  return count;
 }
 
 // Moves the last word of the next-to-last line down when the last line would hold a single
@@ -133,49 +195,68 @@ void mend_widow(std::vector<std::string>& lines, std::string_view font, double s
   lines.back() = std::move(moved);
 }
 
-// Page 1 being laid out: the marks so far and `top`, the y below everything placed.
+double leading(double size) { return 1.2 * size; }
+
+// The y below `n` lines of type `size` whose block starts at `from`.
+double below(double from, std::size_t n, double size) {
+  return n == 0 ? from : from + 0.8 * size + leading(size) * static_cast<double>(n - 1) + 0.25 * size;
+}
+
+// Page 1 at one style: measures, or with a document to draw on also draws. `top` is the y below
+// everything placed so far.
 class Front {
  public:
-  Front(const pdfw::Pdf& pdf, Style style) : _w(pdf.w()), _style(style) {}
+  Front(pdfw::Pdf* out, double page_w, const Words& words) : _out(out), _w(page_w), _words(words) {}
 
-  std::vector<Mark> marks;
   double top = 108;
 
-  // A block of wrapped lines starting at `from`; returns the y below its last line.
-  double block(double x, double from, double width, std::string_view text, std::string_view font, double size,
-               pdfw::PdfColour colour, std::size_t cap) {
-    return place(x, from, wrap(text, font, size, width, cap), font, size, colour);
+  bool drawing() const { return _out != nullptr; }
+
+  // The y below a block of `text` wrapped to `width` from `from`, without drawing it.
+  double measure(double from, double width, const Prepared& text, double size, std::size_t cap) {
+    return below(from, wrap<false>(_words, text, size, width, cap, _line, [](std::string_view) {}), size);
   }
-  double place(double x, double from, const std::vector<std::string>& lines, std::string_view font, double size,
-               pdfw::PdfColour colour) {
-    if (lines.empty()) return from;
-    const double lead = leading(size);
+  // Draws (when drawing) the block that measure() measures; returns the same y.
+  double block(double x, double from, double width, const Prepared& text, double size, pdfw::PdfColour colour,
+               std::size_t cap) {
+    if (!_out) return measure(from, width, text, size, cap);
     double baseline = from + 0.8 * size;
-    for (const std::string& line : lines) {
-      marks.push_back({false, x, baseline, 0, line, font, size, colour});
-      baseline += lead;
-    }
-    return baseline - lead + 0.25 * size;
+    const std::size_t n = wrap<true>(_words, text, size, width, cap, _line, [&](std::string_view line) {
+      _out->text(x, baseline, line, text.font, size, colour);
+      baseline += leading(size);
+    });
+    return below(from, n, size);
   }
-  // A navy bar across the page with a white caption and, optionally, two column captions.
+  // Draws (when drawing) lines already wrapped; returns the y below them.
+  double lines(double x, double from, const std::vector<std::string>& lines, std::string_view font, double size,
+               pdfw::PdfColour colour) {
+    if (_out)
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        _out->text(x, from + 0.8 * size + leading(size) * static_cast<double>(i), lines[i], font, size, colour);
+    return below(from, lines.size(), size);
+  }
+  // One line of text at its baseline, when drawing.
+  void text(double x, double baseline, std::string_view s, std::string_view font, double size, pdfw::PdfColour colour) {
+    if (_out) _out->text(x, baseline, s, font, size, colour);
+  }
+  // A navy bar across the page with a white caption and up to two column captions.
   void bar(std::string_view caption, double x2 = 0, std::string_view caption2 = {}, double x3 = 0,
            std::string_view caption3 = {}) {
     top += 10;
-    marks.push_back({true, MARGIN, top, _w - 2 * MARGIN, {}, {}, 0, pdfw::NAVY});
-    marks.push_back({false, MARGIN + INSET, top + 13.5, 0, std::string(caption), "F2", 9.5, pdfw::WHITE});
-    if (!caption2.empty()) marks.push_back({false, x2, top + 13.5, 0, std::string(caption2), "F2", 7.5, pdfw::PALE});
-    if (!caption3.empty()) marks.push_back({false, x3, top + 13.5, 0, std::string(caption3), "F2", 7.5, pdfw::PALE});
+    if (_out) {
+      _out->rect(MARGIN, top, _w - 2 * MARGIN, 20, pdfw::NAVY);
+      _out->text(MARGIN + INSET, top + 13.5, caption, "F2", 9.5, pdfw::WHITE);
+      if (!caption2.empty()) _out->text(x2, top + 13.5, caption2, "F2", 7.5, pdfw::PALE);
+      if (!caption3.empty()) _out->text(x3, top + 13.5, caption3, "F2", 7.5, pdfw::PALE);
+    }
     top += 20 + 6;
   }
 
-  static double leading(double size) { return 1.2 * size; }
-
-  double w() const { return _w; }
-  const Style& style() const { return _style; }
-
  private:
+  pdfw::Pdf* _out;
   double _w;
-  Style _style;
+  const Words& _words;
+  std::string _line;  // reused by every wrap
 };
 
 // Columns below the bars: a label, a main text and a side text (deputy, contact).
@@ -195,91 +276,140 @@ Columns columns_for(double page_w, bool side) {
   return {x1, w1, x2, x3 - gap - x2, x3, w3};
 }
 
-// Lays page 1 out in `style`. With `strict`, rows that would pass `limit` are left out and a
-// line says how many; without, it may run past `limit` and the caller tries a smaller style.
-// The contacts box comes before the notices on the page.
-Front front_page(const plan::Plan& plan, const pdfw::Pdf& pdf, Style style, double limit, bool strict) {
-  Front f(pdf, style);
-  const double w = pdf.w();
+// Every text of page 1, split and measured once for all the styles tried.
+struct FrontTexts {
+  struct Contact {
+    Prepared label, value, deputy;
+  };
+  struct Notice {
+    Prepared who, when, contact;
+    bool missing;
+  };
+  Words words;
+  Prepared org, kind, no_contacts;
+  std::vector<std::string_view> action_texts;
+  std::vector<Prepared> actions;
+  std::vector<Contact> contacts;
+  std::vector<Notice> notices;
+  bool deputies = false;
+  std::string more_contacts, more_notices;  // filled in when entries are left out
+
+  explicit FrontTexts(const plan::Plan& plan) {
+    org = words.prepare(plan.org, "F2");
+    kind = words.prepare(plan.kind_label, "F1");
+    no_contacts = words.prepare("No contacts in the plan yet: add them before you need them.", "F1");
+    const auto& first = plan::first_hour(plan.kind);
+    action_texts.assign(first.begin(), first.end());
+    for (std::string_view a : action_texts) actions.push_back(words.prepare(a, "F1"));
+    for (const plan::PlanContact& c : plan.contacts) {
+      contacts.push_back({words.prepare(c.label, "F1"), words.prepare(c.value, "F2"), words.prepare(c.deputy, "F1")});
+      deputies = deputies || !c.deputy.empty();
+    }
+    for (const plan::PlanNotice& n : plan.notify)
+      notices.push_back({words.prepare(n.who, "F2"), words.prepare(n.when, "F1"),
+                         n.contact.empty() ? words.prepare(MISSING, "F1") : words.prepare(n.contact, "F2"),
+                         n.contact.empty()});
+  }
+};
+
+// Lays page 1 out in `style` and returns the y below it; draws it too when `out` is given. With
+// `strict`, rows that would pass `limit` are left out and a line says how many; without, the
+// page may run past `limit` and the caller tries a smaller style. The contacts come before the
+// notices on the page, but the notices are measured first so that the contacts leave them room.
+double front_page(FrontTexts& t, pdfw::Pdf* out, double page_w, Style style, double limit, bool strict) {
+  Front f(out, page_w, t.words);
+  const double w = page_w;
   const double text_w = w - 2 * MARGIN;
   const std::size_t cap = style.cap;
   const double body = style.body;
   const double small = body - 1;
 
-  f.top = f.block(MARGIN, f.top, text_w, plan.org, "F2", style.title, pdfw::BLACK, 2) + 4;
-  f.top = f.block(MARGIN, f.top, text_w, plan.kind_label, "F1", 14, pdfw::NAVY, 2) + 4;
+  f.top = f.block(MARGIN, f.top, text_w, t.org, style.title, pdfw::BLACK, 2) + 4;
+  f.top = f.block(MARGIN, f.top, text_w, t.kind, 14, pdfw::NAVY, 2) + 4;
 
   f.bar("DO THESE FIRST, IN ORDER");
   const double a = style.action;
   const double number_x = MARGIN + INSET;
   const double action_x = number_x + 1.5 * a;
-  int n = 0;
-  for (std::string_view action : plan::first_hour(plan.kind)) {
-    const double action_w = w - MARGIN - INSET - action_x;
-    auto lines = wrap(action, "F1", a, action_w, 0);
-    mend_widow(lines, "F1", a, action_w);
-    f.marks.push_back({false, number_x, f.top + 0.8 * a, 0, std::to_string(++n) + ".", "F2", a, pdfw::AMBER});
-    f.top = f.place(action_x, f.top, lines, "F1", a, pdfw::BLACK) + 0.3 * a;
+  const double action_w = w - MARGIN - INSET - action_x;
+  std::vector<std::string> lines;
+  std::string buffer;
+  for (std::size_t i = 0; i < t.actions.size(); ++i) {
+    const std::string number = std::to_string(i + 1) + ".";
+    f.text(number_x, f.top + 0.8 * a, number, "F2", a, pdfw::AMBER);
+    if (f.drawing()) {
+      lines.clear();
+      wrap<true>(t.words, t.actions[i], a, action_w, 0, buffer, [&](std::string_view line) { lines.emplace_back(line); });
+      mend_widow(lines, "F1", a, action_w);
+      f.top = f.lines(action_x, f.top, lines, "F1", a, pdfw::BLACK) + 0.3 * a;
+    } else {
+      f.top = f.measure(f.top, action_w, t.actions[i], a, 0) + 0.3 * a;
+    }
   }
 
-  // The notices are laid out first, from y 0, so that in strict mode the contacts leave room
-  // for them; they are moved into place below the contacts afterwards.
-  const auto more = [&](Front& to, std::size_t left, std::string_view what) {
-    to.top = to.block(MARGIN + INSET, to.top, text_w - 2 * INSET,
-                      "+ " + std::to_string(left) + " more " + std::string(what) + " in the full plan.", "F1", body,
-                      pdfw::GREY, 1);
+  const double more_h = leading(body) + 4;
+  // A line saying how many entries were left out; its text is kept in `keep` while drawn.
+  const auto more = [&](std::string& keep, std::size_t left, std::string_view what) {
+    keep = "+ " + std::to_string(left) + " more " + std::string(what) + " in the full plan.";
+    f.top = f.block(MARGIN + INSET, f.top, text_w - 2 * INSET, t.words.prepare(keep, "F1"), body, pdfw::GREY, 1);
   };
-  const double more_h = Front::leading(body) + 4;
-  Front tail(pdf, style);
-  tail.top = 0;
-  if (!plan.notify.empty()) {
-    const Columns nc = columns_for(w, true);
-    tail.bar("REPORT AND NOTIFY", nc.x2, "BY WHEN", nc.x3, "THROUGH");
-    for (std::size_t i = 0; i < plan.notify.size(); ++i) {
-      const plan::PlanNotice& notice = plan.notify[i];
-      Front row(pdf, style);
-      const double from = tail.top;
-      double bottom = row.block(nc.x1, from, nc.w1, notice.who, "F2", small, pdfw::BLACK, cap);
-      bottom = std::max(bottom, row.block(nc.x2, from, nc.w2, notice.when, "F1", small, pdfw::BLACK, cap));
-      bottom = std::max(bottom, notice.contact.empty()
-                                    ? row.block(nc.x3, from, nc.w3, MISSING, "F1", small, MISSING_INK, cap)
-                                    : row.block(nc.x3, from, nc.w3, notice.contact, "F2", small, pdfw::BLACK, cap));
-      // Strict: the notices take at most half of what is left below the actions.
-      if (strict && bottom > (limit - f.top) / 2 - more_h) {
-        more(tail, plan.notify.size() - i, "parties to notify");
+
+  // One row of the notices from `from`: its bottom, drawn when `draw`.
+  const Columns nc = columns_for(w, true);
+  const auto notice_row = [&](const FrontTexts::Notice& n, double from, bool draw) {
+    const auto put = [&](double x, double width, const Prepared& p, pdfw::PdfColour colour) {
+      return draw ? f.block(x, from, width, p, small, colour, cap) : f.measure(from, width, p, small, cap);
+    };
+    double bottom = put(nc.x1, nc.w1, n.who, pdfw::BLACK);
+    bottom = std::max(bottom, put(nc.x2, nc.w2, n.when, pdfw::BLACK));
+    return std::max(bottom, put(nc.x3, nc.w3, n.contact, n.missing ? MISSING_INK : pdfw::BLACK));
+  };
+  // Strict: the notices take at most half of what is left below the actions.
+  const double notice_room = (limit - f.top) / 2 - more_h;
+  std::size_t notices = t.notices.size();
+  double notices_h = 0;
+  if (!t.notices.empty()) {
+    double y = 36;  // the bar
+    for (std::size_t i = 0; i < t.notices.size(); ++i) {
+      const double bottom = notice_row(t.notices[i], y, false);
+      if (strict && bottom > notice_room) {
+        notices = i;
+        y += more_h;
         break;
       }
-      tail.marks.insert(tail.marks.end(), row.marks.begin(), row.marks.end());
-      tail.top = bottom + 0.45 * body;
+      y = bottom + 0.45 * body;
     }
+    notices_h = y;
   }
-  const double contacts_limit = limit - tail.top;
+  const double contacts_limit = limit - notices_h;
 
-  bool deputies = false;
-  for (const plan::PlanContact& c : plan.contacts) deputies = deputies || !c.deputy.empty();
-  const Columns cc = columns_for(w, deputies);
-  f.bar("WHO TO CALL", cc.x2, {}, cc.x3, deputies ? "IF NO ANSWER" : "");
-  if (plan.contacts.empty())
-    f.top = f.block(cc.x1, f.top, text_w - 2 * INSET, "No contacts in the plan yet: add them before you need them.",
-                    "F1", body, MISSING_INK, 0) + 0.45 * body;
-  for (std::size_t i = 0; i < plan.contacts.size(); ++i) {
-    const plan::PlanContact& c = plan.contacts[i];
-    Front row(pdf, style);
-    double bottom = row.block(cc.x1, f.top, cc.w1, c.label, "F1", small, pdfw::GREY, cap);
-    bottom = std::max(bottom, row.block(cc.x2, f.top, cc.w2, c.value, "F2", body, pdfw::BLACK, cap));
-    if (deputies) bottom = std::max(bottom, row.block(cc.x3, f.top, cc.w3, c.deputy, "F1", body, pdfw::BLACK, cap));
+  const Columns cc = columns_for(w, t.deputies);
+  f.bar("WHO TO CALL", cc.x2, {}, cc.x3, t.deputies ? "IF NO ANSWER" : "");
+  if (t.contacts.empty())
+    f.top = f.block(cc.x1, f.top, text_w - 2 * INSET, t.no_contacts, body, MISSING_INK, 0) + 0.45 * body;
+  for (std::size_t i = 0; i < t.contacts.size(); ++i) {
+    const FrontTexts::Contact& c = t.contacts[i];
+    double bottom = f.measure(f.top, cc.w1, c.label, small, cap);
+    bottom = std::max(bottom, f.measure(f.top, cc.w2, c.value, body, cap));
+    if (t.deputies) bottom = std::max(bottom, f.measure(f.top, cc.w3, c.deputy, body, cap));
     if (strict && bottom > contacts_limit - more_h) {
-      more(f, plan.contacts.size() - i, "contacts");
+      more(t.more_contacts, t.contacts.size() - i, "contacts");
       break;
     }
-    f.marks.insert(f.marks.end(), row.marks.begin(), row.marks.end());
+    if (f.drawing()) {
+      f.block(cc.x1, f.top, cc.w1, c.label, small, pdfw::GREY, cap);
+      f.block(cc.x2, f.top, cc.w2, c.value, body, pdfw::BLACK, cap);
+      if (t.deputies) f.block(cc.x3, f.top, cc.w3, c.deputy, body, pdfw::BLACK, cap);
+    }
     f.top = bottom + 0.45 * body;
   }
 
-  for (Mark& m : tail.marks) m.y += f.top;
-  f.marks.insert(f.marks.end(), tail.marks.begin(), tail.marks.end());
-  f.top += tail.top;
-  return f;
+  if (!t.notices.empty()) {
+    f.bar("REPORT AND NOTIFY", nc.x2, "BY WHEN", nc.x3, "THROUGH");
+    for (std::size_t i = 0; i < notices; ++i) f.top = notice_row(t.notices[i], f.top, true) + 0.45 * body;
+    if (notices < t.notices.size()) more(t.more_notices, t.notices.size() - notices, "parties to notify");
+  }
+  return f.top;
 }
 
 // Page 2: the log sheet, 25 ruled rows filling the page down to the footer.
@@ -290,8 +420,11 @@ void log_sheet(pdfw::Pdf& pdf, const plan::Plan& plan) {
   const double right = w - MARGIN;
   double y = pdf.header("Incident Log", plan.kind_label, plan.org, plan.written);
 
-  for (const std::string& line : wrap(plan.org + " \u2014 " + plan.kind_label, "F2", 12, right - MARGIN, 1))
-    pdf.text(MARGIN, y, line, "F2", 12, pdfw::BLACK);
+  const std::string heading = plan.org + " \u2014 " + plan.kind_label;
+  Words words;
+  std::string buffer;
+  wrap<true>(words, words.prepare(heading, "F2"), 12, right - MARGIN, 1, buffer,
+             [&](std::string_view line) { pdf.text(MARGIN, y, line, "F2", 12, pdfw::BLACK); });
   y += 24;
   constexpr std::string_view DECLARED = "Incident declared at:";
   pdf.text(MARGIN, y, DECLARED, "F2", 11, pdfw::BLACK);
@@ -326,20 +459,16 @@ pdfw::Pdf card(const plan::Plan& plan, pdfw::PageSize paper) {
   pdfw::Pdf pdf(paper);
   // The footer's baseline is 40 points above the foot; its type reaches up about 6.
   const double limit = pdf.h() - 56;
-  Front front(pdf, STYLES.front());
-  for (std::size_t i = 0; i < STYLES.size(); ++i) {
-    const bool last = i + 1 == STYLES.size();
-    front = front_page(plan, pdf, STYLES[i], limit, last);
-    if (front.top <= limit) break;
-  }
+  FrontTexts texts(plan);
+  std::size_t chosen = STYLES.size() - 1;
+  for (std::size_t i = 0; i + 1 < STYLES.size(); ++i)
+    if (front_page(texts, nullptr, pdf.w(), STYLES[i], limit, false) <= limit) {
+      chosen = i;
+      break;
+    }
 
   pdf.header("First-Hour Card", plan.kind_label, plan.org, plan.written);
-  for (const Mark& m : front.marks) {
-    if (m.bar)
-      pdf.rect(m.x, m.y, m.width, 20, m.colour);
-    else
-      pdf.text(m.x, m.y, m.text, m.font, m.size, m.colour);
-  }
+  front_page(texts, &pdf, pdf.w(), STYLES[chosen], limit, chosen + 1 == STYLES.size());
   pdf.footer();
 
   pdf.add_page();
