@@ -80,6 +80,19 @@ plan::PlanDetails every_contact(std::string_view kind) {
   return d;
 }
 
+// Values no one should type but someone will: capitals, long unbroken words, long lists.
+plan::PlanDetails hostile(std::string_view kind) {
+  plan::PlanDetails d{{"org", "WWWWWWWWWW MMMMMMMMMM RIVERSIDE REGIONAL HOUSING ASSOCIATION AND PARTNERS LIMITED "
+                              "GROUP HOLDINGS"},
+                      {"kind", std::string(kind)}};
+  for (const auto& row : plan::CONTACTS) {
+    d[std::string(row.key)] = "+44 20 7946 0101, +44 20 7946 0102, +44 20 7946 0103, +44 20 7946 0104 or "
+                              "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW@example.org";
+    d[std::string(row.key) + "_deputy"] = std::string(120, 'M');
+  }
+  return d;
+}
+
 // A plan no form can make: more contacts and notices than fit at any size.
 plan::Plan overfull() {
   plan::Plan p = plan::build(every_contact("databreach"));
@@ -104,6 +117,8 @@ std::vector<Case> cases() {
   }
   out.push_back({"bec, every contact with a deputy", plan::build(every_contact("bec")), true});
   out.push_back({"databreach, every contact with a deputy", plan::build(every_contact("databreach")), true});
+  out.push_back({"ransomware, hostile values", plan::build(hostile("ransomware")), false});
+  out.push_back({"databreach, hostile values", plan::build(hostile("databreach")), false});
   out.push_back({"overfull", overfull(), false});
   return out;
 }
