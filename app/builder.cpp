@@ -811,7 +811,7 @@ void Builder::set_file(const QString& path) {
 QString Builder::remember() {
   if (remembered.isEmpty()) return QStringLiteral("there is no per-user data folder");
   plan::Details now = details();
-  if (_kept && *_kept == now) return {};  // the file already holds exactly this
+  if (_kept && plan::details_json(*_kept) == plan::details_json(now)) return {};  // the file holds exactly this
   try {
     plan::save_details(utf8(remembered), now);
   } catch (const std::exception& e) {
@@ -835,8 +835,9 @@ void Builder::restore() {
   try {
     plan::Details d = plan::load_details(utf8(remembered));
     fill(d);
-    // What the form shows may differ from what was read (a value cut to its limit, no date).
-    _kept = details() == d ? std::optional<plan::Details>(std::move(d)) : std::nullopt;
+    // The form may show other than what was read (a value cut to its limit, no date): then the
+    // file is written again when the window closes.
+    _kept = std::move(d);
   } catch (const std::exception& e) {
     // Never write over what could not be read: it may be the only copy of someone's details.
     QString moved;

@@ -30,6 +30,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -767,6 +769,27 @@ class BuilderTest : public QObject {
     QVERIFY(read_all(remembered()).contains("\"org\": \"Closed Ltd\""));
     restart();
     QCOMPARE(b->org->text(), QStringLiteral("Closed Ltd"));
+  }
+
+  void an_unchanged_form_is_not_written_again() {
+    // The file is replaced by a new one on every write, so its inode tells whether it was written.
+    const auto inode = [this] {
+      struct stat st {};
+      return ::stat(QFile::encodeName(remembered()).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    b.reset();
+    write(remembered(), details_file(QStringLiteral("Same Ltd"), QStringLiteral("2030-01-01")));
+    restart();
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    click(build_btn());
+    QVERIFY(b->app.root->close());
+    QCOMPARE(inode(), first);
+    restart();
+    QTest::keyClicks(b->org, " Two");
+    QVERIFY(b->app.root->close());
+    QVERIFY(inode() != first);
+    QVERIFY(read_all(remembered()).contains("Same Ltd Two"));
   }
 
   void a_restored_plan_past_its_review_date_is_warned_about() {
