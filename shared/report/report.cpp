@@ -29,7 +29,7 @@ constexpr std::string_view DEPUTY_PREFIX = "or: ";
 constexpr double CONTACT_LABEL_X = 62;
 constexpr double CONTACT_VALUE_X = 210;
 constexpr double CONTACT_ROW = 15;
-constexpr double CONTACT_LINE = 11.5;
+constexpr double CONTACT_LINE = 1.4 * 9;  // paragraph's default for the values' size
 // The last baseline of a box on a page; its edge is 9 points lower, well above the footer.
 constexpr double CONTACTS_BOTTOM = 80;
 
