@@ -486,18 +486,30 @@ std::size_t BatchReader::last_line() const { return _impl->last_line; }
 std::size_t BatchReader::consumed() const { return _impl->consumed; }
 
 const std::vector<BatchOutput>& batch_outputs() {
-  static const std::vector<BatchOutput> OUTPUTS{
-      {"text", ".txt"},
-      {"pdf", ".pdf"},
-      {"json", ".json"},
-  };
+  // The card is a PDF too, so it gets a second ending; a name never holds a dot, so none collide.
+  static const std::vector<BatchOutput> OUTPUTS = [] {
+    const std::pair<std::string_view, std::pair<std::string_view, std::string_view>> wanted[] = {
+        {"text", {".txt", "text"}},  {"pdf", {".pdf", "pdf"}},         {"json", {".json", "json"}},
+        {"card", {".card.pdf", "card"}}, {"md", {".md", "markdown"}},
+    };
+    std::vector<BatchOutput> outputs;
+    for (const auto& [key, how] : wanted)
+      for (const OutputOption& o : OUTPUT_OPTIONS)
+        if (o.option == how.second) outputs.push_back({key, how.first, &o});
+    return outputs;
+  }();
   return OUTPUTS;
+}
+
+std::string batch_format_keys() {
+  std::string keys;
+  for (const BatchOutput& o : batch_outputs()) keys += (keys.empty() ? "" : ", ") + std::string(o.key);
+  return keys;
 }
 
 std::vector<BatchOutput> parse_formats(std::string_view list) {
   std::vector<BatchOutput> chosen;
-  std::string keys;
-  for (const BatchOutput& o : batch_outputs()) keys += (keys.empty() ? "" : ", ") + std::string(o.key);
+  const std::string keys = batch_format_keys();
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view key = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
@@ -711,8 +723,8 @@ class Reorder {
   std::function<void(Result&)> _emit;
 };
 
-// Renders and writes one row's files; never throws.
-Result render(const Job& job, const std::vector<BatchOutput>& formats, const std::vector<Output>& renderers,
+// Renders and writes one row's files with the command line's outputs; never throws.
+Result render(const Job& job, const std::vector<BatchOutput>& formats, const std::optional<std::string>& paper,
               const fs::path& dir) {
   Result r;
   r.line = job.row.line;
@@ -723,9 +735,11 @@ Result render(const Job& job, const std::vector<BatchOutput>& formats, const std
   }
   try {
     const plan::Plan p = plan::build(job.row.details);
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-      const std::string name = job.stem + std::string(formats[i].suffix);
-      renderers[i].save(p, (dir / name).string());
+    const pdfw::PageSize page = paper_for(paper, job.row.details.fields);
+    for (const BatchOutput& format : formats) {
+      const std::string name = job.stem + std::string(format.suffix);
+      const std::string path = (dir / name).string();
+      format.output->make(path, page).save(p, path);
       r.files += (r.files.empty() ? "" : " ") + name;
     }
     r.ok = true;
@@ -733,12 +747,6 @@ Result render(const Job& job, const std::vector<BatchOutput>& formats, const std
     r.message = shown(std::string("could not save: ") + e.what(), 1000);
   }
   return r;
-}
-
-Output renderer_for(std::string_view key) {
-  if (key == "text") return text_output({});
-  if (key == "pdf") return pdf_output({});
-  return json_output({});
 }
 
 std::string manifest_line(std::initializer_list<std::string_view> fields) {
@@ -793,6 +801,7 @@ class Progress {
 
 BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std::atomic<bool>* stop) {
   if (options.formats.empty()) throw UsageError("--formats names no format");
+  if (options.paper) paper_for(options.paper, {});  // a wrong --paper is a usage error before any row
   const BatchFormat format = batch_format(options.input, options.format);
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
@@ -812,8 +821,6 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) throw std::runtime_error(options.out_dir + ": " + (ec ? ec.message() : std::strerror(ENOTDIR)));
 
-  std::vector<Output> renderers;
-  for (const BatchOutput& f : options.formats) renderers.push_back(renderer_for(f.key));
 
   BatchSummary summary;
   summary.manifest = (dir / "index.csv").string();
@@ -830,7 +837,7 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
     const BlockStopSignals blocked;
     for (unsigned i = 0; i < jobs; ++i)
       workers.emplace_back([&] {
-        while (std::optional<Job> job = queue.pop()) reorder.put(job->seq, render(*job, options.formats, renderers, dir));
+        while (std::optional<Job> job = queue.pop()) reorder.put(job->seq, render(*job, options.formats, options.paper, dir));
       });
   }
 

@@ -93,14 +93,19 @@ class BatchReader {
   std::unique_ptr<Impl> _impl;
 };
 
-// The output formats of a batch, by key, and the file-name ending each one gets.
+// One output format of a batch: its key in --formats, the file-name ending it gets, and the
+// command line's own output (an entry of OUTPUT_OPTIONS) that renders and saves it.
 struct BatchOutput {
   std::string_view key;
   std::string_view suffix;
+  const OutputOption* output;
 };
 
 // Every format a batch can write, in the order --help lists them.
 const std::vector<BatchOutput>& batch_outputs();
+
+// Returns the --formats keys joined by commas ("text, pdf, json, ...").
+std::string batch_format_keys();
 
 // Returns the formats named in a comma-separated list, in its order. Throws UsageError for an
 // empty list, an unknown key or a key named twice.
@@ -120,6 +125,7 @@ struct BatchOptions {
   std::vector<BatchOutput> formats;     // at least one
   unsigned jobs = 0;                    // worker threads; 0 means one per core
   std::optional<BatchFormat> format;    // overrides the input's extension
+  std::optional<std::string> paper;     // "a4" or "letter" for every row; else each row's, else the locale's
   bool progress = false;                // one self-updating line on `err` while running
 };
 

@@ -469,6 +469,8 @@ TEST_F(Batch, UsageMistakesExitWithTwoAndWriteNothing) {
       {{"--batch", "-", "--out", out.string()}, "--batch-format"},
       {{"--batch", good.string(), "--out", out.string(), "--org", "Acme"}, "--org cannot be combined with --batch"},
       {{"--batch", good.string(), "--out", out.string(), "--text", "x.txt"}, "--text cannot be combined"},
+      {{"--batch", good.string(), "--out", out.string(), "--details", good.string()}, "--details cannot be combined"},
+      {{"--batch", good.string(), "--out", out.string(), "--paper", "a5"}, "a5"},
       {{"--out", out.string()}, "--out needs --batch"},
       {{"--jobs", "4"}, "--jobs needs --batch"},
   };
@@ -509,6 +511,31 @@ TEST_F(Batch, AFileThatCannotBeWrittenFailsItsRowOnly) {
   const Outcome blocked = run({"--batch", input.string(), "--out", (input / "sub").string()});
   EXPECT_EQ(blocked.status, 1);
   EXPECT_NE(blocked.err.find("rows.csv/sub"), std::string::npos) << blocked.err;
+}
+
+TEST_F(Batch, PaperComesFromTheRowThenTheLocaleAndTheCardIsOneMoreFile) {
+  const testsupport::ScopedEnv locale{"LC_ALL", "C.UTF-8"};  // A4 where no territory says otherwise
+  const fs::path input = dir_ / "rows.csv";
+  write_bytes(input, "org,paper\nAlpha,letter\nBeta,\n");
+  const auto page = [](const fs::path& pdf) {
+    const auto [status, info] = testsupport::run_tool("pdfinfo " + shell_quote(pdf.string()));
+    EXPECT_EQ(status, 0) << info;
+    const std::size_t at = info.find("Page size:");
+    return at == std::string::npos ? info : info.substr(at, info.find('\n', at) - at);
+  };
+  const fs::path out = dir_ / "out";
+  ASSERT_EQ(run({"--batch", input.string(), "--out", out.string(), "--formats", "pdf,card"}).status, 0);
+  EXPECT_EQ(manifest(out / "index.csv")[1][2], "alpha.pdf alpha.card.pdf");
+  EXPECT_NE(page(out / "alpha.pdf").find("612 x 792"), std::string::npos) << page(out / "alpha.pdf");
+  EXPECT_NE(page(out / "alpha.card.pdf").find("612 x 792"), std::string::npos) << page(out / "alpha.card.pdf");
+  EXPECT_NE(page(out / "beta.pdf").find("595.28 x 841.89"), std::string::npos) << page(out / "beta.pdf");
+  const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote((out / "beta.card.pdf").string()));
+  EXPECT_EQ(check, 0) << check_out;
+
+  // --paper holds for every row.
+  const fs::path letter = dir_ / "letter";
+  ASSERT_EQ(run({"--batch", input.string(), "--out", letter.string(), "--formats", "pdf", "--paper", "letter"}).status, 0);
+  EXPECT_NE(page(letter / "beta.pdf").find("612 x 792"), std::string::npos) << page(letter / "beta.pdf");
 }
 
 // Starts calmstead-cli with `args`, standard error into `err_path`; returns its process id.

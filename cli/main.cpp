@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
                            ->type_name("FILE");
   const std::vector<CLI::Option*> batch_only{
       app.add_option("--out", batch_out, "With --batch: the folder for the plans and index.csv")->type_name("DIR"),
-      app.add_option("--formats", batch_formats, "With --batch: the files per row, of text, pdf, json (default: text,pdf)")
+      app.add_option("--formats", batch_formats,
+                     "With --batch: the files per row, of " + cli::batch_format_keys() + " (default: text,pdf)")
           ->type_name("LIST"),
       app.add_option("--jobs", batch_jobs, "With --batch: worker threads (default: one per core)")
           ->type_name("N")
@@ -110,12 +111,15 @@ int main(int argc, char** argv) {
     try {
       for (const CLI::Option* o : detail_options)
         if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: the rows hold the details");
+      for (const CLI::Option* o : {details_option, save_details_option})
+        if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: the rows hold the details");
       for (const CLI::Option* o : output_options)
         if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: use --out and --formats");
       if (batch_only[0]->count() == 0) throw cli::UsageError("--batch needs --out DIR");
-      cli::BatchOptions options{batch_input, batch_out, cli::parse_formats(batch_formats), batch_jobs, {},
+      cli::BatchOptions options{batch_input, batch_out, cli::parse_formats(batch_formats), batch_jobs, {}, {},
                                 ::isatty(STDERR_FILENO) == 1};
       if (batch_only[3]->count() > 0) options.format = cli::batch_format_named(batch_format);
+      if (paper->count() > 0) options.paper = paper_key;
       return cli::batch_command(options, std::cerr);
     } catch (const cli::UsageError& e) {
       return usage_error(e.what());
