@@ -210,7 +210,7 @@ Builder::Builder()
   for (std::size_t i = 0; i < contacts.size(); ++i) order.insert(order.end(), {contacts[i], deputies[i]});
   order.insert(order.end(), {step_text, step_phase, step_add, steps, step_change, step_remove, step_up, step_down,
                              review, paper, app.root->findChild<QPushButton*>(QStringLiteral("build_btn")), pdf_btn,
-                             txt_btn, copy_btn, out});
+                             card_btn, txt_btn, copy_btn, out});
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   auto* open_key = new QShortcut(QKeySequence::Open, app.root);
@@ -505,18 +505,24 @@ QWidget* Builder::make_output(QWidget* parent) {
 
   auto [actions, row] = area<QHBoxLayout>(side, "actions");
   pdf_btn = ui::button(actions, QStringLiteral("Save as PDF"), [this] { export_pdf(); }, true);
+  card_btn = ui::button(actions, QStringLiteral("Save first-hour card"), [this] { export_card(); });
+  card_btn->setToolTip(QStringLiteral("A page to pin up by the phone: the first things to do, whom to call, and "
+                                      "an incident log to fill in by hand"));
   txt_btn = ui::button(actions, QStringLiteral("Save as text"), [this] { export_text(); });
   copy_btn = ui::button(actions, QStringLiteral("Copy"), [this] { copy(); });
   pdf_btn->setObjectName(QStringLiteral("pdf_btn"));
+  card_btn->setObjectName(QStringLiteral("card_btn"));
   txt_btn->setObjectName(QStringLiteral("txt_btn"));
   copy_btn->setObjectName(QStringLiteral("copy_btn"));
   row->addWidget(pdf_btn);
+  row->addSpacing(8);
+  row->addWidget(card_btn);
   row->addSpacing(8);
   row->addWidget(txt_btn);
   row->addSpacing(8);
   row->addWidget(copy_btn);
   row->addStretch(1);
-  for (QPushButton* b : {pdf_btn, txt_btn, copy_btn}) b->setEnabled(false);
+  for (QPushButton* b : {pdf_btn, card_btn, txt_btn, copy_btn}) b->setEnabled(false);
   layout->addWidget(actions);
   layout->addSpacing(8);
 
@@ -680,7 +686,7 @@ void Builder::build() {
   out->moveCursor(QTextCursor::Start);
   out->setReadOnly(true);
 
-  for (QPushButton* b : {pdf_btn, txt_btn, copy_btn}) b->setEnabled(true);
+  for (QPushButton* b : {pdf_btn, card_btn, txt_btn, copy_btn}) b->setEnabled(true);
 
   std::size_t steps_count = 0;
   for (const plan::PlanSection& s : plan->sections) steps_count += s.steps.size();
@@ -725,6 +731,17 @@ void Builder::export_pdf() {
   if (!plan) return;
   const QString name = QStringLiteral("incident-response-plan-%1.pdf").arg(qs(store::today()));
   save_pdf(QStringLiteral("PDF"), name, [this] { return report(); });
+}
+
+void Builder::export_card() {
+  if (!plan) return;
+  const QString name = QStringLiteral("first-hour-card-%1.pdf").arg(qs(store::today()));
+  save_pdf(QStringLiteral("Card"), name, [this] { return card(); });
+}
+
+pdfw::Pdf Builder::card() const {
+  if (!plan) throw std::logic_error("There is no plan yet: build one first.");
+  return report::card(*plan, report::paper_size(plan_paper));
 }
 
 void Builder::save_pdf(const QString& what, const QString& name, const std::function<pdfw::Pdf()>& lay_out) {
@@ -867,7 +884,7 @@ QString Builder::overdue_note() const {
 
 FileAnswer Builder::ask_with_dialog(const FileQuestion& q) {
   // The PDF dialog is the kit's; the others are built the same way, with their own file types.
-  if (!q.open && q.kind == QLatin1String("PDF")) return {ui::save_dialog(q.default_name, q.kind), {}};
+  if (!q.open && q.suffix == QLatin1String("pdf")) return {ui::save_dialog(q.default_name), {}};
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(q.open ? QStringLiteral("open_dialog") : QStringLiteral("save_dialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -75,6 +75,7 @@ class Builder {
   QComboBox* paper;    // the paper of the printouts; its item data is the key ("a4", "letter")
   QPlainTextEdit* out;
   QPushButton* pdf_btn;
+  QPushButton* card_btn;
   QPushButton* txt_btn;
   QPushButton* copy_btn;
   QPushButton* open_btn;
@@ -103,6 +104,10 @@ class Builder {
   void export_pdf();
   // Returns the current plan laid out as an unsaved PDF report. Throws std::logic_error without a plan.
   pdfw::Pdf report() const;
+  // Saves the first-hour card of the plan as a PDF where the user chooses, then opens it.
+  void export_card();
+  // Returns the current plan's first-hour card, unsaved. Throws std::logic_error without a plan.
+  pdfw::Pdf card() const;
 
   // Asks for a details file and opens it (see open_details).
   void open();

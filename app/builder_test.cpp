@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QWheelEvent>
 #include <QFileDialog>
 #include <QtTest>
@@ -114,7 +115,8 @@ class BuilderTest : public QObject {
     return items;
   }
   bool buttons_enabled(bool on) {
-    return b->pdf_btn->isEnabled() == on && b->txt_btn->isEnabled() == on && b->copy_btn->isEnabled() == on;
+    return b->pdf_btn->isEnabled() == on && b->card_btn->isEnabled() == on && b->txt_btn->isEnabled() == on &&
+           b->copy_btn->isEnabled() == on;
   }
 
  private slots:
@@ -409,6 +411,54 @@ class BuilderTest : public QObject {
       QVERIFY2(status().contains(named), qPrintable(status()));
       QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
     }
+  }
+
+  void the_card_and_the_report_are_printed_on_the_chosen_paper_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("size");  // as pdfinfo gives it
+    QTest::newRow("A4") << QStringLiteral("a4") << QStringLiteral("595.28 x 841.89 pts");
+    QTest::newRow("US Letter") << QStringLiteral("letter") << QStringLiteral("612 x 792 pts");
+  }
+  void the_card_and_the_report_are_printed_on_the_chosen_paper() {
+    QFETCH(QString, paper);
+    QFETCH(QString, size);
+    QTest::mouseClick(radio("ransomware"), Qt::LeftButton);
+    b->org->setText(QStringLiteral("Card Ltd"));
+    field("contact")->setText(QStringLiteral("Jana Novak"));
+    b->deputy_field("contact")->setText(QStringLiteral("Piotr Nowak"));
+    b->paper->setCurrentIndex(b->paper->findData(paper));
+    click(build_btn());
+    // The paper of the build counts, not a later change of the form.
+    b->paper->setCurrentIndex(b->paper->findData(paper == QLatin1String("a4") ? QStringLiteral("letter") : QStringLiteral("a4")));
+
+    const QString card = dir.filePath(QStringLiteral("card.pdf"));
+    QStringList proposed;
+    answer(card, &proposed);
+    click(b->card_btn);
+    QCOMPARE(proposed, QStringList{QStringLiteral("first-hour-card-%1.pdf|Card").arg(qs(store::today()))});
+    QCOMPARE(status(), QStringLiteral("Saved ") + card);
+    QCOMPARE(opened, QStringList{card});
+    const QString report = dir.filePath(QStringLiteral("report.pdf"));
+    answer(report);
+    click(b->pdf_btn);
+    QCOMPARE(opened, (QStringList{card, report}));
+
+    const auto run = [](const QString& tool, const QStringList& args) {
+      QProcess p;
+      p.start(tool, args);
+      if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("FAILED: ") + tool;
+      return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    for (const QString& pdf : {card, report}) {
+      QVERIFY(!run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).startsWith(QStringLiteral("FAILED")));
+      const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+      QVERIFY2(info.contains(QStringLiteral("Page size:       ") + size), qPrintable(info));
+    }
+    const QString card_text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), card, QStringLiteral("-")});
+    QVERIFY2(run(QStringLiteral("pdfinfo"), {card}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
+             "the card is two pages");
+    for (const char* want : {"Card Ltd", "Jana Novak", "Piotr Nowak", "Incident declared at:"})
+      QVERIFY2(card_text.contains(QLatin1String(want)), want);
   }
 
   void a_pdf_that_nothing_can_open_stays_saved() {
