@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -12,9 +13,9 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "store/store.h"
@@ -63,6 +64,29 @@ std::optional<Json> convert_number(std::string_view t) {
   }
   return Json(d);
 }
+
+// RapidJSON's stack allocator, but one that throws std::bad_alloc where RapidJSON would carry
+// on with a null pointer. (Its member names are the ones RapidJSON calls.)
+class ThrowingAllocator {
+ public:
+  static const bool kNeedFree = true;
+  void* Malloc(std::size_t size) {
+    if (size == 0) return nullptr;
+    void* p = std::malloc(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  void* Realloc(void* original, std::size_t, std::size_t size) {
+    if (size == 0) {
+      std::free(original);
+      return nullptr;
+    }
+    void* p = std::realloc(original, size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  static void Free(void* p) { std::free(p); }
+};
 
 // Builds a Json from RapidJSON's events without recursion, so depth costs heap, not stack.
 class DocumentBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentBuilder> {
@@ -305,24 +329,48 @@ void write_value(std::string& out, const Json& v, std::size_t depth) {
   }
 }
 
-// Reads the whole file; nothing when it cannot be opened or read (a directory included).
+// Reads the whole file when it is a regular file of at most MAX_FILE_BYTES; nothing otherwise,
+// and nothing when it cannot be opened or read. The open never waits: a FIFO without a writer
+// or a device is seen for what it is (fstat of the opened file, so no swap in between counts).
 std::optional<std::string> read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > MAX_FILE_BYTES)
+    return std::nullopt;
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > MAX_FILE_BYTES) return std::nullopt;  // it grew meanwhile
     bytes.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
+}
+
+// Parses `text` in place: strings and numbers are decoded inside the buffer, so RapidJSON's own
+// stack holds no more than the nesting (at most MAX_DEPTH levels).
+std::optional<Json> parse_in_place(std::string& text) {
+  // RapidJSON takes a NUL byte for the end of input, which would let "{}\0garbage" through;
+  // a raw NUL is never valid JSON anyway.
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  constexpr unsigned FLAGS = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag |
+                             rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
+                             rapidjson::kParseIterativeFlag;
+  rapidjson::InsituStringStream in(text.data());
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> reader;
+  DocumentBuilder builder;
+  if (reader.Parse<FLAGS>(in, builder).IsError()) return std::nullopt;
+  return builder.take();
 }
 
 void make_directories(const fs::path& dir) {
@@ -456,16 +504,8 @@ bool operator==(const Json& a, const Json& b) noexcept {
 // ---- documents and files --------------------------------------------------------------------
 
 std::optional<Json> parse_json(std::string_view text) {
-  // RapidJSON takes a NUL byte for the end of input, which would let "{}\0garbage" through;
-  // a raw NUL is never valid JSON anyway.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  constexpr unsigned FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
-                             rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
-  rapidjson::MemoryStream in(text.data(), text.size());
-  rapidjson::Reader reader;
-  DocumentBuilder builder;
-  if (reader.Parse<FLAGS>(in, builder).IsError()) return std::nullopt;
-  return builder.take();
+  std::string copy(text);
+  return parse_in_place(copy);
 }
 
 std::string dump_json(const Json& data) {
@@ -477,10 +517,10 @@ std::string dump_json(const Json& data) {
 Json load_json(const std::string& path, const Json& fallback) {
   try {
     if (std::optional<std::string> bytes = read_file(path)) {
-      if (std::optional<Json> doc = parse_json(*bytes)) return std::move(*doc);
+      if (std::optional<Json> doc = parse_in_place(*bytes)) return std::move(*doc);
     }
   } catch (const std::exception&) {
-    // Out of memory on a huge file is just another file we cannot read.
+    // Out of memory on a large file is just another file we cannot read.
   }
   return fallback.is_null() ? Json::object() : fallback;
 }

@@ -19,6 +19,9 @@ namespace store {
 // runs out of stack on a hostile file.
 inline constexpr std::size_t MAX_DEPTH = 512;
 
+// The largest file load_json reads; a larger one gives the fallback.
+inline constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
+
 // A JSON value with value semantics: null, true/false, a whole number (64-bit signed, or unsigned
 // above the signed range), a real, a UTF-8 text, an array, or an object whose members keep the
 // order in which they were added.
@@ -105,15 +108,17 @@ std::string_view kind_name(Json::Kind kind) noexcept;
 // Infinity and -Infinity are accepted; whole numbers beyond 64 bits become reals; of duplicate
 // keys the last value wins at the first one's place. Returns nothing for a byte-order mark,
 // invalid UTF-8, a lone surrogate escape, nesting deeper than MAX_DEPTH or any syntax error.
+// Throws std::bad_alloc when memory runs out.
 std::optional<Json> parse_json(std::string_view text);
 
 // The text that save_json writes for `data`, with "\n" as the line break. Throws
 // std::runtime_error when a text or key is not valid UTF-8 or nesting exceeds MAX_DEPTH.
 std::string dump_json(const Json& data);
 
-// The document in the file at `path`; `fallback` when the file cannot be read or holds no single
-// valid document (see parse_json); a new empty object instead of a null fallback. Never throws
-// for a bad file.
+// The document in the file at `path`; `fallback` when the file cannot be read, is not a regular
+// file (a FIFO, a device: neither is waited on), is larger than MAX_FILE_BYTES, holds no single
+// valid document (see parse_json) or needs more memory than there is; a new empty object
+// instead of a null fallback. Never throws for a bad file.
 Json load_json(const std::string& path, const Json& fallback = Json());
 
 // Writes `data` to `path` as dump_json's text with the platform's line ends, through

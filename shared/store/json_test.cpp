@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -16,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "store/store.h"
@@ -221,6 +228,97 @@ TEST(LoadJson, DirectoryAtPathGivesFallback) {
   TempDir tmp;
   EXPECT_EQ(load_json(tmp.path().string(), Json(7)), Json(7));
   EXPECT_EQ(load_json(tmp.path().string()), Json::object());
+}
+
+// Neither a FIFO nor a device is read: a FIFO without a writer would block, a zero device never
+// ends. Each load runs on its own thread so that a load that blocks fails the test, not hangs it.
+TEST(LoadJson, OnlyRegularFilesAreRead) {
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((tmp / "fed").c_str(), 0600), 0);
+  // A writer is there and has written a valid document: still not a file.
+  const int reader = ::open((tmp / "fed").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int writer = ::open((tmp / "fed").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "[1]", 3), 3);
+  std::vector<std::string> paths{tmp / "fifo", tmp / "fed"};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod((tmp / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+    paths.push_back(tmp / "zero");
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    auto load = std::async(std::launch::async, [&] { return load_json(path, Json("fallback")); });
+    if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "load_json is still waiting";
+      ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));  // lets a blocked open go on
+    }
+    EXPECT_EQ(load.get(), Json("fallback"));
+  }
+  ::close(writer);
+  ::close(reader);
+}
+
+// Files up to MAX_FILE_BYTES are read; one byte more gives the fallback, and a huge sparse file is
+// refused without reading it (reading 16 GiB would take minutes or exhaust memory).
+TEST(LoadJson, FilesLargerThanTheLimitGiveTheFallback) {
+  TempDir tmp;
+  const auto document_of_size = [&](const std::string& name, std::size_t size) {
+    std::ofstream out(tmp / name, std::ios::binary);
+    out << '[';
+    const std::string spaces(1 << 20, ' ');
+    for (std::size_t left = size - 3; left > 0;) {
+      const std::size_t n = std::min(left, spaces.size());
+      out.write(spaces.data(), static_cast<std::streamsize>(n));
+      left -= n;
+    }
+    out << "7]";
+  };
+  document_of_size("limit.json", MAX_FILE_BYTES);
+  document_of_size("over.json", MAX_FILE_BYTES + 1);
+  ASSERT_EQ(fs::file_size(tmp / "limit.json"), MAX_FILE_BYTES);
+  EXPECT_EQ(load_json(tmp / "limit.json"), Json(Array{7}));
+  EXPECT_EQ(load_json(tmp / "over.json", Json(0)), Json(0));
+
+  const std::string sparse = tmp / "sparse.json";
+  write_bytes(sparse, "[1]");
+  fs::resize_file(sparse, std::uintmax_t{16} << 30);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(load_json(sparse, Json(0)), Json(0));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// Under an address-space limit the copies of a large document cannot be made: that is a
+// fallback, not a crash. AddressSanitizer reserves far more address space than any such limit,
+// so this runs in the builds without it (the release preset).
+TEST(LoadJson, RunningOutOfMemoryGivesTheFallback) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits cannot be combined with AddressSanitizer";
+#else
+  TempDir tmp;
+  const std::string path = tmp / "big.json";
+  constexpr std::size_t TEXT = 48 << 20;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << '"' << std::string(TEXT, 'x') << '"';
+  }
+  EXPECT_EXIT(
+      {
+        // Room for the file's bytes once, not for the text copied out of them as well.
+        std::size_t used_kib = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+          if (line.rfind("VmSize:", 0) == 0) used_kib = std::stoul(line.substr(7));
+        const rlim_t limit = used_kib * 1024 + TEXT + (TEXT / 2);
+        const rlimit lim{limit, limit};
+        if (used_kib == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(3);
+        const bool fallback = load_json(path, Json("fallback")) == Json("fallback");
+        std::_Exit(fallback ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // Without the limit the same file reads back whole.
+  EXPECT_EQ(load_json(path).as_text().size(), TEXT);
+#endif
 }
 
 TEST(LoadJson, EachCallWithoutDefaultGetsItsOwnObject) {
