@@ -167,7 +167,14 @@ std::string random_part() {
 std::string temporary_name(const std::string& name) {
   const std::string random = random_part();
   const std::size_t room = NAME_MAX_BYTES - random.size() - std::strlen("..") - std::strlen(".tmp");
-  return "." + name.substr(0, room) + "." + random + ".tmp";
+  std::string out;  // appended piece by piece: GCC 12 at -O3 warns falsely about "." + std::string
+  out.reserve(NAME_MAX_BYTES);
+  out += '.';
+  out.append(name, 0, room);
+  out += '.';
+  out += random;
+  out += ".tmp";
+  return out;
 }
 
 // The bits a new file gets: 0666 less the process's umask (read without changing it).

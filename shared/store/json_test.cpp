@@ -288,6 +288,22 @@ TEST(LoadJson, FilesLargerThanTheLimitGiveTheFallback) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// In a child process: limits the address space to what is in use now and `room` bytes more,
+// loads `path` and exits with 0 when that gave the fallback (3: no limit could be set).
+[[noreturn]] void load_with_room_for(const std::string& path, std::size_t room) {
+  std::size_t used_kib = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) used_kib = std::stoul(line.substr(7));
+  const rlim_t limit = used_kib * 1024 + room;
+  const rlimit lim{limit, limit};
+  if (used_kib == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(3);
+  const bool fallback = load_json(path, Json("fallback")) == Json("fallback");
+  std::_Exit(fallback ? 0 : 1);
+}
+#endif
+
 // Under an address-space limit the copies of a large document cannot be made: that is a
 // fallback, not a crash. AddressSanitizer reserves far more address space than any such limit,
 // so this runs in the builds without it (the release preset).
@@ -297,25 +313,12 @@ TEST(LoadJson, RunningOutOfMemoryGivesTheFallback) {
 #else
   TempDir tmp;
   const std::string path = tmp / "big.json";
-  constexpr std::size_t TEXT = 48 << 20;
+  constexpr std::size_t TEXT = 48 << 20;  // room for the file's bytes once, not for the text copied out too
   {
     std::ofstream out(path, std::ios::binary);
     out << '"' << std::string(TEXT, 'x') << '"';
   }
-  EXPECT_EXIT(
-      {
-        // Room for the file's bytes once, not for the text copied out of them as well.
-        std::size_t used_kib = 0;
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-          if (line.rfind("VmSize:", 0) == 0) used_kib = std::stoul(line.substr(7));
-        const rlim_t limit = used_kib * 1024 + TEXT + (TEXT / 2);
-        const rlimit lim{limit, limit};
-        if (used_kib == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(3);
-        const bool fallback = load_json(path, Json("fallback")) == Json("fallback");
-        std::_Exit(fallback ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(load_with_room_for(path, TEXT + TEXT / 2), ::testing::ExitedWithCode(0), "");
   // Without the limit the same file reads back whole.
   EXPECT_EQ(load_json(path).as_text().size(), TEXT);
 #endif
