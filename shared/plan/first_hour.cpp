@@ -43,11 +43,11 @@ const std::array<FirstHour, 7> FIRST_HOUR{{
     {"databreach",
      {
          "Stop the exposure: withdraw the link or share; ask a wrong recipient to delete it.",
-         "Write down when you became aware. The 72 hours run from then.",
+         "Write down when you became aware: the GDPR 72 hours run from then.",
          "Work out what data was exposed, whose it is and how many people.",
          "Call the incident lead, legal counsel and the insurer's incident line.",
          "Keep the evidence: the messages, access logs and sharing settings.",
-         "Tell the data protection authority within 72 hours, unless a risk to people is unlikely.",
+         "Under GDPR, tell the data protection authority within 72 hours unless risk is unlikely.",
          "If people face a high risk, tell them without undue delay, in plain words.",
          "Record the breach and what you decided, even if you report nothing.",
      }},
