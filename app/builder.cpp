@@ -176,6 +176,31 @@ class WheelToForm : public QObject {
   QWidget* _area;
 };
 
+// Gives `button` its short caption while the row it sits in is too narrow for the full one.
+class CaptionToFit : public QObject {
+ public:
+  CaptionToFit(QWidget* row, QPushButton* button, QString full, QString brief)
+      : QObject(row), _row(row), _button(button), _full(std::move(full)), _brief(std::move(brief)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && !_busy) {
+      _busy = true;
+      _button->setText(_full);
+      if (_row->layout()->sizeHint().width() > _row->width()) _button->setText(_brief);
+      _busy = false;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* _row;
+  QPushButton* _button;
+  QString _full;
+  QString _brief;
+  bool _busy = false;
+};
+
 // Calls `fn` when the window it watches is closed.
 class CloseFilter : public QObject {
  public:
@@ -506,8 +531,11 @@ QWidget* Builder::make_output(QWidget* parent) {
   auto [actions, row] = area<QHBoxLayout>(side, "actions");
   pdf_btn = ui::button(actions, QStringLiteral("Save as PDF"), [this] { export_pdf(); }, true);
   card_btn = ui::button(actions, QStringLiteral("Save first-hour card"), [this] { export_card(); });
+  card_btn->setAccessibleName(QStringLiteral("Save first-hour card"));
   card_btn->setToolTip(QStringLiteral("A page to pin up by the phone: the first things to do, whom to call, and "
                                       "an incident log to fill in by hand"));
+  actions->installEventFilter(
+      new CaptionToFit(actions, card_btn, QStringLiteral("Save first-hour card"), QStringLiteral("Save card")));
   txt_btn = ui::button(actions, QStringLiteral("Save as text"), [this] { export_text(); });
   copy_btn = ui::button(actions, QStringLiteral("Copy"), [this] { copy(); });
   pdf_btn->setObjectName(QStringLiteral("pdf_btn"));

@@ -547,6 +547,32 @@ class BuilderTest : public QObject {
     QVERIFY(bar->value() > 0);
   }
 
+  void at_its_smallest_the_window_shows_every_action_whole() {
+    QCOMPARE(b->card_btn->text(), QStringLiteral("Save first-hour card"));
+    QCOMPARE(b->card_btn->accessibleName(), QStringLiteral("Save first-hour card"));
+    b->app.root->resize(b->app.root->minimumSize());
+    QTRY_COMPARE(b->app.root->size(), b->app.root->minimumSize());
+    QTRY_VERIFY(b->app.root->findChild<QWidget*>(QStringLiteral("output_side"))->width() < 500);
+    auto* side = b->app.root->findChild<QWidget*>(QStringLiteral("output_side"));
+    const QRect area(QPoint(0, 0), side->size());
+    for (QPushButton* button : {b->pdf_btn, b->card_btn, b->txt_btn, b->copy_btn}) {
+      const QRect r(button->mapTo(side, QPoint(0, 0)), button->size());
+      QVERIFY2(area.contains(r), qPrintable(button->text()));
+      QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+    // Where the full caption does not fit, the card button says less but is still named in full.
+    QCOMPARE(b->card_btn->text(), QStringLiteral("Save card"));
+    QCOMPARE(b->card_btn->accessibleName(), QStringLiteral("Save first-hour card"));
+    b->app.root->resize(1080, 800);
+    QTRY_COMPARE(b->card_btn->text(), QStringLiteral("Save first-hour card"));
+    for (QPushButton* button : {b->open_btn, b->save_btn, b->step_add, b->step_change, b->step_remove}) {
+      QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+      QVERIFY2(button->mapTo(b->app.root, QPoint(button->width(), 0)).x() <=
+                   b->app.root->findChild<QWidget*>(QStringLiteral("form_column"))->mapTo(b->app.root, QPoint(340, 0)).x(),
+               qPrintable(button->text()));
+    }
+  }
+
   void the_wheel_scrolls_the_form_and_leaves_choices_alone() {
     b->app.root->resize(b->app.root->minimumSize());
     auto* bar = b->app.root->findChild<QScrollBar*>(QStringLiteral("bar"));
