@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -89,9 +90,10 @@ constexpr bool cut_after(char c) {
          c == ',' || c == ';' || c == ':' || c == '\\';
 }
 
-// The line breaking of wrap() and paragraph(): calls emit(line) for each line in order. A line
-// is a view of `s` itself while its words stand there one space apart, which is the common case;
-// otherwise it is assembled in `buffer`.
+// The line breaking of wrap() and paragraph(): calls emit(line, start) for each line in order,
+// `start` being the offset in `s` where the line's text begins. A line is a view of `s` itself
+// while its words stand there one space apart, which is the common case; otherwise it is
+// assembled in `buffer`.
 template <class Emit>
 void break_lines(std::string& buffer, std::string_view s, const FontWidths& widths, double size, double max_width,
                  Emit&& emit) {
@@ -100,11 +102,13 @@ void break_lines(std::string& buffer, std::string_view s, const FontWidths& widt
   std::string_view line;  // into s, unless `buffered`
   bool buffered = false;
   std::uint64_t line_units = 0;
+  std::size_t line_start = 0;
   auto current = [&] { return buffered ? std::string_view(buffer) : line; };
   auto start_line = [&](std::string_view word, std::uint64_t units) {
     line = word;
     buffered = false;
     line_units = units;
+    line_start = static_cast<std::size_t>(word.data() - s.data());
   };
   std::size_t pos = 0;
   while (pos < s.size()) {
@@ -144,7 +148,7 @@ void break_lines(std::string& buffer, std::string_view s, const FontWidths& widt
       line_units = trial;
       continue;
     }
-    if (!empty) emit(current());
+    if (!empty) emit(current(), line_start);
     std::string_view rest = word;
     std::uint64_t rest_units = word_units;
     // A word wider than the column is cut into pieces of at least one character each, after a
@@ -168,13 +172,13 @@ void break_lines(std::string& buffer, std::string_view s, const FontWidths& widt
         cut = soft;
         cut_units = soft_units;
       }
-      emit(rest.substr(0, cut));
+      emit(rest.substr(0, cut), static_cast<std::size_t>(rest.data() - s.data()));
       rest.remove_prefix(cut);
       rest_units -= cut_units;
     }
     start_line(rest, rest_units);
   }
-  if (!current().empty()) emit(current());
+  if (!current().empty()) emit(current(), line_start);
 }
 
 // printf's %.Nf (N <= 3) for the common case, exact: the candidate from the rounded product is
@@ -340,32 +344,36 @@ template <class Emit>
 void break_shaped(std::string_view s, std::string_view font, double size, double max_width, Emit&& emit) {
   std::string line;
   std::string trial;
+  std::size_t line_start = 0;
+  const auto offset = [&](std::string_view part) { return static_cast<std::size_t>(part.data() - s.data()); };
   for (const std::string_view word : store::split_white_space(s)) {
     trial.assign(line);
     if (!trial.empty()) trial.push_back(' ');
     trial.append(word);
     if (width_of(trial, font, size) <= max_width) {
+      if (line.empty()) line_start = offset(word);
       line.swap(trial);
       continue;
     }
-    if (!line.empty()) emit(std::string_view(line));
+    if (!line.empty()) emit(std::string_view(line), line_start);
     std::string_view rest = word;
     while (!rest.empty() && !(width_of(rest, font, size) <= max_width)) {
       const auto bounds = char_bounds(rest);
       const std::size_t cut = bounds[longest_fit(rest, bounds, "", font, size, max_width)];
-      emit(rest.substr(0, cut));
+      emit(rest.substr(0, cut), offset(rest));
       rest.remove_prefix(cut);
     }
     line.assign(rest);
+    line_start = offset(rest);
   }
-  if (!line.empty()) emit(std::string_view(line));
+  if (!line.empty()) emit(std::string_view(line), line_start);
 }
 
 }  // namespace
 
 std::vector<std::string> wrap(std::string_view text, double max_width, std::string_view font, double size) {
   std::vector<std::string> lines;
-  auto keep = [&](std::string_view l) { lines.emplace_back(l); };
+  auto keep = [&](std::string_view l, std::size_t) { lines.emplace_back(l); };
   if (needs_unicode(text)) {
     break_shaped(text, font, size, max_width, keep);
   } else {
@@ -546,17 +554,29 @@ Pdf& Pdf::line(double x1, double y1, double x2, double y2, PdfColour color, doub
 
 double Pdf::paragraph(double x, double y, double max_width, std::string_view s, std::string_view font, double size,
                       PdfColour color, std::optional<double> leading) {
+  paragraph_to(x, y, std::numeric_limits<double>::infinity(), max_width, s, font, size, color, leading);
+  return y;
+}
+
+std::size_t Pdf::paragraph_to(double x, double& y, double bottom, double max_width, std::string_view s,
+                              std::string_view font, double size, PdfColour color, std::optional<double> leading) {
   const double lead = leading && *leading != 0 ? *leading : 1.4 * size;
-  double cy = y;
-  auto draw = [&](std::string_view line) {
-    _text(x, cy, line, font, size, color);
-    cy += lead;
+  const double first = y;
+  std::size_t stop = s.size();
+  auto draw = [&](std::string_view line, std::size_t start) {
+    if (stop != s.size()) return;  // past the bottom already: the rest is only scanned
+    if (y > bottom && y != first) {
+      stop = start;
+      return;
+    }
+    _text(x, y, line, font, size, color);
+    y += lead;
   };
   if (needs_unicode(s))
     break_shaped(s, font, size, max_width, draw);
   else
     break_lines(_line, s, widths_of(font), size, max_width, draw);
-  return cy;
+  return stop;
 }
 
 namespace {

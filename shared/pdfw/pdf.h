@@ -176,6 +176,12 @@ class Pdf {
   // size when absent or zero) apart. Returns y plus the leading per line drawn. Never adds a page.
   double paragraph(double x, double y, double max_width, std::string_view s, std::string_view font = "F1",
                    double size = 9, PdfColour color = BLACK, std::optional<double> leading = std::nullopt);
+  // Draws as paragraph() does from baseline y, but only the first line or those whose baselines
+  // do not pass `bottom`; sets y past the last line drawn. Returns the offset in `s` of the first
+  // line left undrawn (its text starts there), or s.size() when every line was drawn.
+  std::size_t paragraph_to(double x, double& y, double bottom, double max_width, std::string_view s,
+                           std::string_view font = "F1", double size = 9, PdfColour color = BLACK,
+                           std::optional<double> leading = std::nullopt);
 
   // Draws the navy title band with "Olvane <product>", the subtitle and up to two right-hand
   // lines (skipped when absent or empty), each within the band's 48-point insets: the upper right

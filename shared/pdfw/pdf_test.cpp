@@ -391,6 +391,31 @@ TEST(Paragraph, ShapedTextIsCutToo) {
   EXPECT_EQ(unbroken.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0);
 }
 
+TEST(Paragraph, ToABottomStopsAtALineAndSaysWhereTheRestStarts) {
+  const std::string winansi = "alpha beta  gamma delta epsilon zeta eta theta iota kappa " + std::string(60, 'x');
+  const std::string shaped = "\u0141\u00F3d\u017A beta gamma delta epsilon zeta eta theta iota kappa lambda";
+  for (const std::string& text : {winansi, shaped}) {
+    const auto lines = wrap(text, 60, "F1", 10);
+    ASSERT_GE(lines.size(), 5u) << text;
+    Pdf pdf;
+    double y = 100;
+    // Baselines 100, 114 and 128 do not pass 130; the fourth line (142) would.
+    const std::size_t rest = pdf.paragraph_to(72, y, 130, 60, text, "F1", 10);
+    EXPECT_DOUBLE_EQ(y, 142);
+    ASSERT_LT(rest, text.size());
+    EXPECT_EQ(wrap(text.substr(rest), 60, "F1", 10),
+              std::vector<std::string>(lines.begin() + 3, lines.end()))
+        << text;
+    // The first line is drawn wherever it starts, so each call makes progress.
+    double low = 500;
+    EXPECT_GT(pdf.paragraph_to(72, low, 100, 60, text, "F1", 10), 0u);
+    EXPECT_DOUBLE_EQ(low, 514);
+    double free = 100;
+    EXPECT_EQ(pdf.paragraph_to(72, free, 1e9, 60, text, "F1", 10), text.size());
+    EXPECT_DOUBLE_EQ(free, 100 + 14 * static_cast<double>(lines.size()));
+  }
+}
+
 TEST(Paragraph, LeadingAndBaselines) {
   // Size 8.5: 1.4 x size = 11.9 per line whether leading is absent or zero; an explicit leading wins.
   for (const std::optional<double> leading : {std::optional<double>{}, std::optional<double>{0.0}}) {

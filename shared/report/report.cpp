@@ -18,8 +18,6 @@ constexpr double REVIEW_GAP = 2;
 constexpr double REVIEW_LINE = 8 * 1.4 + REVIEW_GAP;
 // The lowest baseline of the closing block: 10 points above the footer's line at h - 40.
 constexpr double FOOTER_CLEARANCE = 50;
-// Lines of a step: paragraph's default for its size 8.5.
-constexpr double STEP_LEADING = 1.4 * 8.5;
 // Written before a deputy, in the value's column.
 constexpr std::string_view DEPUTY_PREFIX = "or: ";
 
@@ -201,19 +199,13 @@ pdfw::Pdf layout(const plan::Plan& plan, pdfw::PageSize paper) {
       if (y > h - 80) continue_on_new_page();
       std::snprintf(number, sizeof number, "%d.", ++i);
       pdf.text(54, y, number, "F2", 8.5, pdfw::AMBER);
-      // Greedy lines pair up to more than the column, so a step has at most about twice its
-      // width over the column's in lines; only one that could reach the footer is wrapped here
-      // and continued on the next page.
-      const double step_width = w - 130;
-      const double most_lines = 2 + 2 * pdfw::width_of(step, "F1", 8.5) / (step_width - 20);
-      if (y + (most_lines - 1) * STEP_LEADING <= h - FOOTER_CLEARANCE) {
-        y = pdf.paragraph(72, y, step_width, step, "F1", 8.5, STEP_INK);
-      } else {
-        for (const std::string& line : pdfw::wrap(step, step_width, "F1", 8.5)) {
-          if (y > h - FOOTER_CLEARANCE) continue_on_new_page();
-          pdf.text(72, y, line, "F1", 8.5, STEP_INK);
-          y += STEP_LEADING;
-        }
+      // A step that would reach the footer goes on at the top of the next page.
+      std::string_view rest = step;
+      for (;;) {
+        const std::size_t drawn = pdf.paragraph_to(72, y, h - FOOTER_CLEARANCE, w - 130, rest, "F1", 8.5, STEP_INK);
+        if (drawn == rest.size()) break;
+        rest.remove_prefix(drawn);
+        continue_on_new_page();
       }
       y += 5;
     }
