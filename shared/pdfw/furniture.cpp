@@ -29,6 +29,7 @@ struct Fitted {
 };
 
 Fitted fit_beside_title(std::string_view org, double room) {
+  if (!(width_of("\u2026", "F2", ORG_FLOOR) <= room)) return {ORG_FLOOR, {}};  // no room at all
   for (double size = ORG_SIZE; size >= ORG_FLOOR; size -= 0.5)
     if (width_of(org, "F2", size) <= room) return {size, {std::string(org)}};
   for (double size = ORG_TWO_LINES; size >= ORG_FLOOR; size -= 0.5) {
@@ -38,6 +39,8 @@ Fitted fit_beside_title(std::string_view org, double room) {
   std::vector<std::string> lines = wrap(org, room, "F2", ORG_FLOOR);
   lines.resize(2);
   // The ellipsis says the name goes on; the line is cut further when it leaves no room for it.
+  // (A first line of one character wider than the room is cut too.)
+  lines[0] = ellipsize(lines[0], room, "F2", ORG_FLOOR);
   lines[1] = ellipsize(lines[1] + "\u2026", room, "F2", ORG_FLOOR);
   return {ORG_FLOOR, std::move(lines)};
 }

@@ -135,6 +135,28 @@ TEST(Header, OrganisationFitsBesideTheTitle) {
   }
 }
 
+TEST(Header, NarrowPagesNeverDrawOverTheTitleOrOffThePage) {
+  for (const double width : {150.0, 250.0, 330.0, 360.0}) {
+    for (const std::string& org : {std::string("Acme"), std::string(300, 'W'), std::string("W W W W W W W W W W")}) {
+      Pdf pdf(PageSize{width, 400});
+      pdf.header("Incident Response Plan", "Malware on an endpoint (continued)", org, "2024-05-01");
+      const auto texts = header_texts(pdf);
+      ASSERT_FALSE(texts.empty());
+      const HeaderText& title = texts.at(0);
+      const double title_right = title.x + width_of(title.text, "F2", title.size);
+      EXPECT_LE(title_right, width - 48 + 0.005) << width;
+      for (const auto& t : texts) {
+        const double right = t.x + width_of(t.text, t.font, t.size);
+        EXPECT_GE(t.x, 48 - 0.005) << width << ": " << t.text;
+        EXPECT_LE(right, width - 48 + 0.005) << width << ": " << t.text;
+        if (t.font == "F2" && t.red == 0.98) {
+          EXPECT_GE(t.x, title_right + 24 - 0.005) << width << ": " << t.text;
+        }
+      }
+    }
+  }
+}
+
 TEST(Header, SubtitleGivesWayToTheDate) {
   const std::string long_label(120, 'M');
   Pdf pdf;
