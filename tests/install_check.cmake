@@ -19,7 +19,16 @@ execute_process(COMMAND "${PREFIX}/bin/calmstead-cli" --version OUTPUT_VARIABLE 
 if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
   message(FATAL_ERROR "installed calmstead-cli --version gave '${version}' (${rc})")
 endif()
-# The installed window program starts, paints its first frame and ends by itself.
+# The installed window program starts, paints its first frame and ends by itself, with a home of
+# its own inside the scratch prefix: what it remembers must not land in the real home directory.
+file(MAKE_DIRECTORY "${PREFIX}/home")
+set(ENV{HOME} "${PREFIX}/home")
+set(ENV{XDG_DATA_HOME} "${PREFIX}/home/.local/share")
+set(ENV{XDG_CONFIG_HOME} "${PREFIX}/home/.config")
+set(ENV{XDG_RUNTIME_DIR} "${PREFIX}/home/.run")
+file(MAKE_DIRECTORY "${PREFIX}/home/.run")
+file(CHMOD "${PREFIX}/home/.run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+unset(ENV{APPDATA})
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{CALMSTEAD_QUIT_AFTER_FIRST_PAINT} 1)
 execute_process(COMMAND "${PREFIX}/bin/calmstead" RESULT_VARIABLE rc TIMEOUT 60 OUTPUT_QUIET ERROR_QUIET)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,17 @@ std::optional<Drawn> find_text(const std::vector<Drawn>& all, const std::string&
   return std::nullopt;
 }
 
+// The text drawn as `text`; when there is none the test fails here, and the placeholder returned
+// (page past any, coordinates NaN) fails every comparison made with it.
+Drawn text_at(const std::vector<Drawn>& all, const std::string& text) {
+  if (const auto d = find_text(all, text)) return *d;
+  ADD_FAILURE() << "no text drawn as \"" << text << "\"";
+  Drawn none{};
+  none.page = static_cast<std::size_t>(-1);
+  none.x = none.y = none.w = none.h = std::numeric_limits<double>::quiet_NaN();
+  return none;
+}
+
 bool is_phase_bar(const Drawn& d) { return d.kind == 'r' && d.x == 48 && d.h == 18 && d.r == 0.043; }
 
 plan::Plan hand_plan(std::size_t contacts, std::vector<plan::PlanSection> sections) {
@@ -120,7 +132,7 @@ TEST_F(FixedDay, BlockPositions) {
     ASSERT_TRUE(who);
     EXPECT_EQ(who->y, 124);
     EXPECT_EQ(who->x, 62);
-    const auto box = all[6];  // after the six header lines
+    const auto box = all.at(6);  // after the six header lines
     EXPECT_EQ(box.kind, 'r');
     EXPECT_DOUBLE_EQ(box.y, 108);
     EXPECT_DOUBLE_EQ(box.h, 26 + 15.0 * static_cast<double>(c.contacts));
@@ -238,9 +250,9 @@ TEST_F(FixedDay, ContinuationPages) {
   const auto heading = find_text(all, "DECIDE THESE BEFORE YOU NEED THEM");
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->page, last);
-  EXPECT_EQ(find_text(all, "\\267")->page, last);
-  EXPECT_EQ(find_text(all, "At what point?")->page, last);
-  EXPECT_EQ(find_text(all, "Reviewed at least once a year and after every real incident.")->page, last);
+  EXPECT_EQ(text_at(all, "\\267").page, last);
+  EXPECT_EQ(text_at(all, "At what point?").page, last);
+  EXPECT_EQ(text_at(all, "Reviewed at least once a year and after every real incident.").page, last);
   std::size_t footers = 0;
   for (const auto& d : all)
     if (d.kind == 't' && d.text.rfind("Generated ", 0) == 0) {
@@ -267,9 +279,10 @@ TEST_F(FixedDay, DecisionsMoveTogetherToANewPage) {
   ASSERT_EQ(last_step->page, 0u);
   ASSERT_GT(last_step->y + 16.9 + 12, H - 190) << "fixture no longer reaches the decisions threshold";
   ASSERT_EQ(pdf.pages().size(), 2u);
-  const auto rule_page = std::find_if(all.begin(), all.end(), [](const Drawn& d) { return d.kind == 'l'; })->page;
-  EXPECT_EQ(rule_page, 1u);
-  EXPECT_EQ(find_text(all, "DECIDE THESE BEFORE YOU NEED THEM")->y, 124 + 18);
+  const auto rule = std::find_if(all.begin(), all.end(), [](const Drawn& d) { return d.kind == 'l'; });
+  ASSERT_NE(rule, all.end());
+  EXPECT_EQ(rule->page, 1u);
+  EXPECT_EQ(text_at(all, "DECIDE THESE BEFORE YOU NEED THEM").y, 124 + 18);
   EXPECT_EQ(pdf.pages()[1].lines()[3],
             "BT /F1 9.5 Tf 0.650 0.750 0.850 rg 48.00 781.89 Td (Malware on an endpoint \\(continued\\)) Tj ET");
 }
@@ -365,9 +378,9 @@ TEST_F(FixedDay, NoticeBlockMovesWholeToANewPage) {
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->page, 1u);
   EXPECT_DOUBLE_EQ(heading->y, 124);
-  EXPECT_EQ(find_text(all, "Party 1")->page, 1u);
-  EXPECT_EQ(find_text(all, "Party 14")->page, 1u);
-  EXPECT_EQ(find_text(all, "value 7")->page, 0u);
+  EXPECT_EQ(text_at(all, "Party 1").page, 1u);
+  EXPECT_EQ(text_at(all, "Party 14").page, 1u);
+  EXPECT_EQ(text_at(all, "value 7").page, 0u);
   for (const auto& d : all) {
     if (d.page == 1 && d.kind == 't' && d.font != "F3") {
       EXPECT_LE(d.y, H - 80) << d.text;
@@ -380,7 +393,7 @@ TEST_F(FixedDay, DeputiesTakeARowOfTheirOwnBelowTheirValue) {
   p.contacts[0].deputy = "Sam Okafor";
   p.contacts[2].deputy = "Desk";
   const auto all = drawn(layout(p));
-  const auto box = all[6];
+  const auto box = all.at(6);
   ASSERT_EQ(box.kind, 'r');
   EXPECT_DOUBLE_EQ(box.h, 26 + 15.0 * 5);
   const auto value = find_text(all, "value 1");
@@ -391,10 +404,10 @@ TEST_F(FixedDay, DeputiesTakeARowOfTheirOwnBelowTheirValue) {
   EXPECT_DOUBLE_EQ(prefix->y, value->y + 15);
   EXPECT_DOUBLE_EQ(deputy->y, value->y + 15);
   EXPECT_NEAR(deputy->x, 210 + pdfw::width_of("or: ", "F1", 8.5), 0.005);  // as written, to two decimals
-  EXPECT_DOUBLE_EQ(find_text(all, "value 2")->y, value->y + 30);
-  EXPECT_DOUBLE_EQ(find_text(all, "Desk")->y, find_text(all, "value 3")->y + 15);
-  EXPECT_DOUBLE_EQ(box.y + box.h - find_text(all, "Desk")->y, 9);
-  EXPECT_DOUBLE_EQ(find_text(all, "DETECT")->y - (box.y + box.h), 24);
+  EXPECT_DOUBLE_EQ(text_at(all, "value 2").y, value->y + 30);
+  EXPECT_DOUBLE_EQ(text_at(all, "Desk").y, text_at(all, "value 3").y + 15);
+  EXPECT_DOUBLE_EQ(box.y + box.h - text_at(all, "Desk").y, 9);
+  EXPECT_DOUBLE_EQ(text_at(all, "DETECT").y - (box.y + box.h), 24);
 }
 
 // The wash rectangles of the contacts box, one per page it covers.
@@ -428,12 +441,12 @@ TEST_F(FixedDay, LongContactValuesWrapInTheirColumnAndTheBoxGrows) {
   }
   EXPECT_GE(value_lines, 2u + 2u + 1u) << "both long values wrap";
   EXPECT_NEAR(box.y + box.h - last, 9, 0.01);
-  EXPECT_NEAR(find_text(all, "DETECT")->y - (box.y + box.h), 24, 0.01);
+  EXPECT_NEAR(text_at(all, "DETECT").y - (box.y + box.h), 24, 0.01);
   // The deputy starts a row below the value's last line; its own lines follow the prefix.
   const auto prefix = find_text(all, "or: ");
   ASSERT_TRUE(prefix);
-  EXPECT_GT(prefix->y, find_text(all, "Reachable on")->y + 15);
-  EXPECT_EQ(find_text(all, "value 3")->y, last);
+  EXPECT_GT(prefix->y, text_at(all, "Reachable on").y + 15);
+  EXPECT_EQ(text_at(all, "value 3").y, last);
 }
 
 TEST_F(FixedDay, ContactsBoxContinuesOnTheNextPage) {
@@ -479,7 +492,7 @@ TEST_F(FixedDay, ContactsBoxContinuesOnTheNextPage) {
   const auto deputy = find_text(all, "Deputy of the huge one");
   ASSERT_TRUE(deputy);
   EXPECT_EQ(deputy->page, boxes.back().page);
-  EXPECT_GT(find_text(all, "DETECT")->page, find_text(all, "Huge")->page);
+  EXPECT_GT(text_at(all, "DETECT").page, text_at(all, "Huge").page);
 }
 
 TEST_F(FixedDay, AStepLongerThanAPageContinuesOnTheNext) {
@@ -497,9 +510,9 @@ TEST_F(FixedDay, AStepLongerThanAPageContinuesOnTheNext) {
     }
   }
   EXPECT_EQ(words, 1500u);
-  EXPECT_EQ(find_text(all, "2.")->page, 0u);
-  EXPECT_GE(find_text(all, "After it.")->page, 2u);
-  EXPECT_EQ(find_text(all, "3.")->page, find_text(all, "After it.")->page);
+  EXPECT_EQ(text_at(all, "2.").page, 0u);
+  EXPECT_GE(text_at(all, "After it.").page, 2u);
+  EXPECT_EQ(text_at(all, "3.").page, text_at(all, "After it.").page);
 }
 
 TEST_F(FixedDay, ReviewDateFollowsTheNoteAboveTheFooterWhereverTheBlockLands) {

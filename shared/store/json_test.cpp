@@ -21,9 +21,12 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "store/store.h"
@@ -92,22 +95,37 @@ TEST(StoreDirectory, RootIsAppdataWhenSetElseHome) {
   }
 }
 
+// Without HOME the password database names the home directory. The test must not write into the
+// real one: a child process with a mount namespace of its own sees a scratch folder mounted over
+// it, and nobody else sees that mount.
 TEST(StoreDirectory, HomeFromPasswordDatabaseWithoutHome) {
   const passwd* pw = ::getpwuid(::getuid());
   ASSERT_NE(pw, nullptr);
-  const fs::path maker = fs::path(pw->pw_dir) / "Olvane";
-  const bool had_maker = fs::exists(maker);
+  const std::string home = pw->pw_dir;
   const std::string product = "calmstead-json-test-" + std::to_string(::getpid());
-  std::string got;
-  {
-    EnvVar home("HOME", std::nullopt);
-    EnvVar appdata("APPDATA", std::nullopt);
-    got = store(product);
+  const std::string want = (fs::path(home) / "Olvane" / product).string();
+  TempDir stand_in;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(stand_in.path().c_str(), home.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      std::_Exit(3);
+    ::unsetenv("HOME");
+    ::unsetenv("APPDATA");
+    try {
+      std::_Exit(store(product) == want && fs::is_directory(want) ? 0 : 1);
+    } catch (...) {
+      std::_Exit(2);
+    }
   }
-  EXPECT_EQ(got, (maker / product).string());
-  EXPECT_TRUE(fs::is_directory(got));
-  fs::remove(maker / product);
-  if (!had_maker) fs::remove(maker);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no mount namespace of its own here (needs root)";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::is_directory(stand_in / ("Olvane/" + product)));
+  EXPECT_FALSE(fs::exists(want)) << "written into the real home directory";
 }
 
 TEST(StoreDirectory, FailureToCreateNamesTheDirectory) {
