@@ -420,11 +420,14 @@ void log_sheet(pdfw::Pdf& pdf, const plan::Plan& plan) {
   const double right = w - MARGIN;
   double y = pdf.header("Incident Log", plan.kind_label, plan.org, plan.written);
 
-  const std::string heading = plan.org + " \u2014 " + plan.kind_label;
+  // The organisation and the incident type, one line each, cut short rather than wrapped.
   Words words;
   std::string buffer;
-  wrap<true>(words, words.prepare(heading, "F2"), 12, right - MARGIN, 1, buffer,
+  wrap<true>(words, words.prepare(plan.org, "F2"), 12, right - MARGIN, 1, buffer,
              [&](std::string_view line) { pdf.text(MARGIN, y, line, "F2", 12, pdfw::BLACK); });
+  y += 16;
+  wrap<true>(words, words.prepare(plan.kind_label, "F1"), 11, right - MARGIN, 1, buffer,
+             [&](std::string_view line) { pdf.text(MARGIN, y, line, "F1", 11, pdfw::NAVY); });
   y += 24;
   constexpr std::string_view DECLARED = "Incident declared at:";
   pdf.text(MARGIN, y, DECLARED, "F2", 11, pdfw::BLACK);

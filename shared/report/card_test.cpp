@@ -2,6 +2,7 @@
 // contacts, deadlines and log headings present, the actions in large type, and every word of
 // page 1 inside the margins and clear of every other word, however much the user typed.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -262,6 +263,20 @@ TEST(Card, TwoPagesOfTheGivenSizeWithTheFooterOnBoth) {
       const auto lines = page.lines();
       EXPECT_NE(lines.back().find("(Generated "), std::string_view::npos) << lines.back();
     }
+    // The log: rules across the page between margins, 25 rows for handwriting and the header row.
+    std::vector<double> rules;
+    for (const auto line : pdf.pages()[1].lines()) {
+      double r, g, b, width, x1, y1, x2, y2;
+      if (std::sscanf(std::string(line).c_str(), "%lf %lf %lf RG %lf w %lf %lf m %lf %lf l S", &r, &g, &b, &width, &x1,
+                      &y1, &x2, &y2) == 8 &&
+          y1 == y2 && x1 == 48 && std::abs(x2 - (paper.w - 48)) < 0.006)
+        rules.push_back(paper.h - y1);
+    }
+    std::sort(rules.begin(), rules.end());
+    ASSERT_EQ(rules.size(), 27u) << "the table's top, the foot of its header row and of 25 rows";
+    EXPECT_NEAR(rules[1] - rules[0], 20, 0.01) << "the header row";
+    for (std::size_t i = 2; i < rules.size(); ++i) EXPECT_GE(rules[i] - rules[i - 1], 20) << "room to write by hand";
+    EXPECT_LE(rules.back(), paper.h - 56) << "clear of the footer";
   }
 }
 
