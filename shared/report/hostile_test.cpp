@@ -147,6 +147,13 @@ std::vector<Hostile> hostile_plans() {
       d.own_steps.push_back({phase, repeat("A step of our own that goes on for a long time. ", 60)});
     out.push_back({"many long contacts and long own steps", d});
   }
+  {
+    // Longer than a page: the contacts box and the notices that quote it must go on.
+    std::string huge;
+    for (int i = 0; i < 900; ++i) huge += "line" + std::to_string(i) + " ";
+    out.push_back({"one contact longer than a page",
+                   {{{"org", forty}, {"kind", "bec"}, {"bank", huge}, {"email", huge}, {"contact", "Dana"}}, {}}});
+  }
   out.push_back({"text outside WinAnsi",
                  every_contact("Z\u00FCrich \u6771\u4EAC \u0141\u00F3d\u017A \u0645\u0631\u062D\u0628\u0627 " + forty,
                                repeat("\u6771\u4EAC", 60), "\u0141\u00F3d\u017A " + repeat("\u017A", 80)),
@@ -185,10 +192,15 @@ void check_document(const pdfw::Pdf& pdf, const std::string& path, const std::st
             << page.lines[j].text << "\"" << where(page.lines[j]);
   }
 
-  // Nothing is lost to wrapping: in drawing order, each text's characters follow one another.
-  const auto raw = testsupport::run_tool("pdftotext -raw -enc UTF-8 " + testsupport::shell_quote(path) + " -");
+  // Nothing is lost to wrapping: in drawing order, each text's characters follow one another,
+  // read between the header band and the footer, with the box's continuation heading left out.
+  const auto raw = testsupport::run_tool("pdftotext -raw -enc UTF-8 -x 0 -y 90 -W 10000 -H " +
+                                         std::to_string(static_cast<int>(pdf.h()) - 150) + " " +
+                                         testsupport::shell_quote(path) + " -");
   ASSERT_EQ(raw.status, 0) << label;
-  const std::string all = solid(raw.out);
+  std::string all = solid(raw.out);
+  const std::string heading = "WHOTOCALL(continued)";
+  for (std::size_t at; (at = all.find(heading)) != std::string::npos;) all.erase(at, heading.size());
   for (const std::string& text : must_keep)
     EXPECT_NE(all.find(solid(text)), std::string::npos) << label << ": lost part of \"" << text << "\"";
 }

@@ -80,6 +80,28 @@ constexpr double NOTICE_WHEN_X = 210;
 constexpr double NOTICE_LEADING = 11.9;
 constexpr std::string_view MISSING_CONTACT = "Not filled in: add it before you need it.";
 
+// A notice quotes its contact in at most this many lines, the last cut with an ellipsis when the
+// value is longer: the contacts box above holds it whole, and the block stays within a page.
+constexpr std::size_t QUOTED_LINES = 3;
+
+// Draws `contact` from baseline y in the notices' right column; returns y past its last line.
+double draw_quoted(pdfw::Pdf& pdf, double x, double y, double width, std::string_view contact) {
+  if (pdfw::width_of(contact, "F2", 8.5) <= width) {
+    pdf.text(x, y, contact, "F2", 8.5, pdfw::BLACK);
+    return y + NOTICE_LEADING;
+  }
+  std::vector<std::string> lines = pdfw::wrap(contact, width, "F2", 8.5);
+  if (lines.size() > QUOTED_LINES) {
+    lines.resize(QUOTED_LINES);
+    lines.back() = pdfw::ellipsize(lines.back() + "\u2026", width, "F2", 8.5);
+  }
+  for (const std::string& line : lines) {
+    pdf.text(x, y, line, "F2", 8.5, pdfw::BLACK);
+    y += NOTICE_LEADING;
+  }
+  return y;
+}
+
 // Draws one notice with its first baseline at y and returns the baseline after its last line.
 double draw_notice(pdfw::Pdf& pdf, double y, int number, const plan::PlanNotice& notice) {
   const double right_width = pdf.w() - 62 - NOTICE_WHEN_X;
@@ -89,8 +111,7 @@ double draw_notice(pdfw::Pdf& pdf, double y, int number, const plan::PlanNotice&
   double right = pdf.paragraph(NOTICE_WHEN_X, y, right_width, notice.when, "F1", 8.5, STEP_INK, NOTICE_LEADING);
   right = notice.contact.empty()
               ? pdf.paragraph(NOTICE_WHEN_X, right, right_width, MISSING_CONTACT, "F2", 8.5, pdfw::RED, NOTICE_LEADING)
-              : pdf.paragraph(NOTICE_WHEN_X, right, right_width, notice.contact, "F2", 8.5, pdfw::BLACK,
-                              NOTICE_LEADING);
+              : draw_quoted(pdf, NOTICE_WHEN_X, right, right_width, notice.contact);
   return std::max(left, right);
 }
 

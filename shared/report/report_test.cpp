@@ -515,6 +515,27 @@ TEST_F(FixedDay, AStepLongerThanAPageContinuesOnTheNext) {
   EXPECT_EQ(text_at(all, "3.").page, text_at(all, "After it.").page);
 }
 
+TEST_F(FixedDay, ANoticeQuotesALongContactInThreeLinesAtMost) {
+  plan::Plan p = hand_plan(1, short_sections());
+  std::string huge;
+  for (int i = 0; i < 400; ++i) huge += "line" + std::to_string(i) + " ";
+  p.contacts[0].value = huge;
+  p.notify.push_back({"Bank", "at once", huge});
+  p.notify.push_back({"Insurer", "within a day", "short"});
+  const auto all = drawn(layout(p));
+  const auto heading = find_text(all, "REPORT AND NOTIFY");
+  const auto next = find_text(all, "Insurer");
+  ASSERT_TRUE(heading && next);
+  std::vector<Drawn> quoted;
+  for (const auto& d : all)
+    if (d.kind == 't' && d.page == heading->page && d.y > heading->y && d.y < next->y && d.font == "F2" && d.x == 210)
+      quoted.push_back(d);
+  ASSERT_EQ(quoted.size(), 3u);
+  EXPECT_EQ(quoted.back().text.substr(quoted.back().text.size() - 4), "\\205");  // the ellipsis
+  EXPECT_NEAR(quoted[1].y - quoted[0].y, 11.9, 0.01);
+  EXPECT_TRUE(find_text(all, "short"));
+}
+
 TEST_F(FixedDay, ReviewDateFollowsTheNoteAboveTheFooterWhereverTheBlockLands) {
   // Step counts that walk the decisions block down the page to its threshold and over it.
   for (std::size_t n = 1; n <= 40; ++n) {
