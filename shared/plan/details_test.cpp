@@ -264,11 +264,22 @@ TEST(DetailsFile, AtTheSizeLimitTheFileIsStillRead) {
 
 TEST(RememberedForm, LivesInThePerUserDataDirectory) {
   ScratchDir dir;
-  testsupport::ScopedEnv appdata("APPDATA", (dir.path() / "roaming").string());
-  const std::string path = plan::remembered_details_path();
-  EXPECT_EQ(path, (dir.path() / "roaming" / "Olvane" / "Calmstead" / "details.json").string());
-  EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path()));
-  EXPECT_FALSE(fs::exists(path));
+  testsupport::ScopedEnv home("HOME", (dir.path() / "home").string());
+  {
+    testsupport::ScopedEnv appdata("APPDATA", (dir.path() / "roaming").string());
+    const std::string path = plan::remembered_details_path();
+    EXPECT_EQ(path, (dir.path() / "roaming" / "Olvane" / "Calmstead" / "details.json").string());
+    EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path()));
+    EXPECT_FALSE(fs::exists(path));
+  }
+  testsupport::ScopedEnv appdata("APPDATA", std::nullopt);
+  {
+    testsupport::ScopedEnv xdg("XDG_DATA_HOME", (dir.path() / "data").string());
+    EXPECT_EQ(plan::remembered_details_path(), (dir.path() / "data" / "Olvane" / "Calmstead" / "details.json").string());
+  }
+  testsupport::ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+  EXPECT_EQ(plan::remembered_details_path(),
+            (dir.path() / "home" / ".local" / "share" / "Olvane" / "Calmstead" / "details.json").string());
 }
 
 std::string stamp_at(std::time_t t) {

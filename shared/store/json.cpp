@@ -533,10 +533,16 @@ std::string save_json(const std::string& path, const Json& data) {
   return path;
 }
 
+std::string data_home() {
+  if (const char* appdata = std::getenv("APPDATA"); appdata != nullptr && *appdata != '\0') return appdata;
+  // The XDG base-directory rules: a relative XDG_DATA_HOME is invalid and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute())
+    return xdg;
+  return (fs::path(home_directory()) / ".local" / "share").string();
+}
+
 std::string store(std::string_view product) {
-  const char* appdata = std::getenv("APPDATA");
-  const fs::path root = appdata != nullptr && *appdata != '\0' ? fs::path(appdata) : fs::path(home_directory());
-  const fs::path dir = root / theme::MAKER / product;
+  const fs::path dir = fs::path(data_home()) / theme::MAKER / product;
   make_directories(dir);
   return dir.string();
 }

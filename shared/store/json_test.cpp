@@ -70,28 +70,38 @@ Json nested_arrays(std::size_t depth) {
 
 // ---- store() --------------------------------------------------------------------------------
 
-TEST(StoreDirectory, RootIsAppdataWhenSetElseHome) {
+TEST(StoreDirectory, RootIsAppdataElseTheXdgDataHome) {
   struct Case {
     const char* name;
-    std::optional<std::string> appdata;  // relative to the temp dir; nullopt = unset
-    std::string root;
+    std::optional<std::string> appdata;  // relative to the temp dir; nullopt = unset, "" = empty
+    std::optional<std::string> xdg;      // the same; "=..." is taken as it stands
+    std::string root;                    // relative to the temp dir
   };
   const std::vector<Case> cases = {
-      {"set", "roaming", "roaming"},
-      {"empty", "", "home"},
-      {"unset", std::nullopt, "home"},
+      {"APPDATA set", "roaming", "xdg", "roaming"},
+      {"APPDATA empty, XDG_DATA_HOME set", "", "xdg", "xdg"},
+      {"XDG_DATA_HOME set", std::nullopt, "xdg", "xdg"},
+      {"XDG_DATA_HOME empty", std::nullopt, "", "home/.local/share"},
+      {"XDG_DATA_HOME relative", std::nullopt, "=relative/share", "home/.local/share"},
+      {"neither", std::nullopt, std::nullopt, "home/.local/share"},
+  };
+  const auto value = [](const TempDir& tmp, const std::optional<std::string>& v) -> std::optional<std::string> {
+    if (!v || v->empty()) return v;
+    return v->front() == '=' ? v->substr(1) : tmp / *v;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir tmp;
     EnvVar home("HOME", tmp / "home");
-    EnvVar appdata("APPDATA", c.appdata ? std::optional(c.appdata->empty() ? "" : tmp / *c.appdata)
-                                        : std::nullopt);
+    EnvVar appdata("APPDATA", value(tmp, c.appdata));
+    EnvVar xdg("XDG_DATA_HOME", value(tmp, c.xdg));
+    EXPECT_EQ(data_home(), tmp / c.root);
     const std::string want = tmp / (c.root + "/Olvane/Product");
     EXPECT_EQ(store("Product"), want);
     EXPECT_TRUE(fs::is_directory(want));
     // A second call finds the directory there and is no error.
     EXPECT_EQ(store("Product"), want);
+    EXPECT_FALSE(fs::exists(tmp / "home/Olvane")) << "no visible folder in the home directory";
   }
 }
 
@@ -102,8 +112,15 @@ TEST(StoreDirectory, HomeFromPasswordDatabaseWithoutHome) {
   const passwd* pw = ::getpwuid(::getuid());
   ASSERT_NE(pw, nullptr);
   const std::string home = pw->pw_dir;
+  {
+    EnvVar no_home("HOME", std::nullopt);
+    EnvVar appdata("APPDATA", std::nullopt);
+    EnvVar xdg("XDG_DATA_HOME", std::nullopt);
+    // data_home creates nothing, so this look touches no real folder.
+    EXPECT_EQ(data_home(), (fs::path(home) / ".local" / "share").string());
+  }
   const std::string product = "calmstead-json-test-" + std::to_string(::getpid());
-  const std::string want = (fs::path(home) / "Olvane" / product).string();
+  const std::string want = (fs::path(home) / ".local" / "share" / "Olvane" / product).string();
   TempDir stand_in;
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -113,6 +130,7 @@ TEST(StoreDirectory, HomeFromPasswordDatabaseWithoutHome) {
       std::_Exit(3);
     ::unsetenv("HOME");
     ::unsetenv("APPDATA");
+    ::unsetenv("XDG_DATA_HOME");
     try {
       std::_Exit(store(product) == want && fs::is_directory(want) ? 0 : 1);
     } catch (...) {
@@ -124,7 +142,7 @@ TEST(StoreDirectory, HomeFromPasswordDatabaseWithoutHome) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no mount namespace of its own here (needs root)";
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(fs::is_directory(stand_in / ("Olvane/" + product)));
+  EXPECT_TRUE(fs::is_directory(stand_in / (".local/share/Olvane/" + product)));
   EXPECT_FALSE(fs::exists(want)) << "written into the real home directory";
 }
 

@@ -29,9 +29,15 @@ std::string native_line_ends(std::string_view text);
 // removing only the temporary file this save made.
 std::string write_atomic(const std::string& path, std::string_view bytes);
 
-// The per-user data directory of `product`: $APPDATA when set and not empty, else the home
-// directory, then "Olvane", then `product`; created with its parents if missing. Returns its
-// path. Throws std::runtime_error ("<dir>: <reason>") when it cannot be created.
+// The folder that holds per-user data: $APPDATA when set and not empty (Windows), else
+// $XDG_DATA_HOME when set to an absolute path, else "<home>/.local/share" (the XDG default; the
+// home directory from $HOME, else the password database). Creates nothing. Throws
+// std::runtime_error when there is no home directory to be found.
+std::string data_home();
+
+// The per-user data directory of `product`: data_home(), then "Olvane", then `product`; created
+// with its parents if missing. Returns its path. Throws std::runtime_error ("<dir>: <reason>")
+// when it cannot be created.
 std::string store(std::string_view product);
 
 }  // namespace store
