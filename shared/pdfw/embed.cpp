@@ -109,13 +109,17 @@ std::string missing_list(std::string_view missing) {
 }
 
 bool Pdf::_text_unicode(double x, double y, std::string_view s, std::string_view font, double size,
-                        PdfColour color) {
+                        PdfColour color, std::string_view align) {
   const ShapedLine line = shape(s, style_of(font));
   if (!_embedded) _embedded.reset(new Embedded);
   Embedded& e = *_embedded;
   for (char32_t c : line.missing)
     if (e.missing.find(c) == std::u32string::npos) e.missing.push_back(c);
   if (!line.drawable) return false;  // the WinAnsi path writes "?" for what it cannot show
+  if (align == "right")
+    x -= line.advance * size / 1000;
+  else if (align == "center")
+    x -= line.advance * size / 1000 / 2;
 
   // CIDs for the glyphs. A glyph's ToUnicode text is its cluster's; in a right-to-left run it is
   // reversed, because text extraction reads glyphs in visual order and turns right-to-left

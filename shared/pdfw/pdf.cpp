@@ -493,7 +493,11 @@ std::string& Pdf::_begin_line() {
 }
 
 void Pdf::_text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color) {
-  if (needs_unicode(s) && _text_unicode(x, y, s, font, size, color)) return;
+  if (needs_unicode(s) && _text_unicode(x, y, s, font, size, color, "left")) return;
+  _text_plain(x, y, s, font, size, color);
+}
+
+void Pdf::_text_plain(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color) {
   std::string& out = _begin_line();
   out.append("BT /");
   out.append(font);
@@ -512,11 +516,13 @@ void Pdf::_text(double x, double y, std::string_view s, std::string_view font, d
 
 Pdf& Pdf::text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color,
                std::string_view align) {
+  // Shaped text is measured from the same shaping that draws it.
+  if (needs_unicode(s) && _text_unicode(x, y, s, font, size, color, align)) return *this;
   if (align == "right")
     x -= width_of(s, font, size);
   else if (align == "center")
     x -= width_of(s, font, size) / 2;
-  _text(x, y, s, font, size, color);
+  _text_plain(x, y, s, font, size, color);
   return *this;
 }
 
@@ -563,16 +569,20 @@ std::size_t Pdf::paragraph_to(double x, double& y, double bottom, double max_wid
   const double lead = leading && *leading != 0 ? *leading : 1.4 * size;
   const double first = y;
   std::size_t stop = s.size();
+  const bool shaped = needs_unicode(s);
   auto draw = [&](std::string_view line, std::size_t start) {
     if (stop != s.size()) return;  // past the bottom already: the rest is only scanned
     if (y > bottom && y != first) {
       stop = start;
       return;
     }
-    _text(x, y, line, font, size, color);
+    if (shaped)
+      _text(x, y, line, font, size, color);
+    else
+      _text_plain(x, y, line, font, size, color);  // a line of WinAnsi text is WinAnsi text
     y += lead;
   };
-  if (needs_unicode(s))
+  if (shaped)
     break_shaped(s, font, size, max_width, draw);
   else
     break_lines(_line, s, widths_of(font), size, max_width, draw);

@@ -216,7 +216,9 @@ class Pdf {
 
   std::string& _begin_line();
   void _text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
-  bool _text_unicode(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
+  void _text_plain(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
+  bool _text_unicode(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color,
+                     std::string_view align);
   std::size_t _embedded_objects() const;
   void _put_embedded_resources(std::string& out, std::size_t first) const;
   void _put_embedded(std::string& out, std::vector<std::size_t>& offsets, std::size_t first) const;

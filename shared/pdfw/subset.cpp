@@ -2,7 +2,9 @@
 // tables go (the glyphs are already shaped), and so does hinting: the file is for printing.
 #include <hb-subset.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "pdfw/unicode.h"
@@ -34,6 +36,22 @@ constexpr hb_tag_t DROPPED[] = {
     HB_TAG('T', 'e', 'X', ' '),
 };
 
+// A copy of a font prepared once for repeated subsetting, with a lock of its own: HarfBuzz does
+// not promise that two subsets may be cut from it at once.
+struct Prepared {
+  std::mutex mutex;
+  hb_face_t* face = nullptr;
+};
+
+Prepared& prepared(const Face& face) {
+  static std::mutex mutex;
+  static auto* all = new std::map<const Face*, Prepared>;  // for the life of the process, like the faces
+  std::lock_guard lock(mutex);
+  Prepared& p = (*all)[&face];
+  if (p.face == nullptr) p.face = hb_subset_preprocess(face.face);
+  return p;
+}
+
 }  // namespace
 
 Subset subset(const Face& face, const std::vector<std::uint32_t>& gids) {
@@ -48,7 +66,9 @@ Subset subset(const Face& face, const std::vector<std::uint32_t>& gids) {
   for (hb_tag_t tag : DROPPED) hb_set_add(dropped, tag);
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_DESUBROUTINIZE);
 
-  std::unique_ptr<hb_subset_plan_t, PlanDeleter> plan(hb_subset_plan_create_or_fail(face.face, input.get()));
+  Prepared& source = prepared(face);
+  std::lock_guard lock(source.mutex);
+  std::unique_ptr<hb_subset_plan_t, PlanDeleter> plan(hb_subset_plan_create_or_fail(source.face, input.get()));
   if (!plan) throw fail("the subset cannot be planned");
   std::unique_ptr<hb_face_t, FaceDeleter> result(hb_subset_plan_execute_or_fail(plan.get()));
   if (!result) throw fail("the subset cannot be made");
