@@ -36,29 +36,28 @@ namespace fs = std::filesystem;
 
 // Base letters of U+00C0..U+00FF; "" separates words (the multiplication and division signs).
 constexpr std::string_view LATIN1[64] = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // C0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // C0
     "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss",  // D0
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // E0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // E0
     "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",   // F0
 };
 
 // Base letters of U+0100..U+017F (Latin Extended-A).
 constexpr std::string_view LATIN_A[128] = {
-    "a",  "a",  "a", "a", "a", "a", "c", "c", "c", "c", "c", "c", "c", "c", "d", "d",   // 0100
-    "d",  "d",  "e", "e", "e", "e", "e", "e", "e", "e", "e", "e", "g", "g", "g", "g",   // 0110
-    "g",  "g",  "g", "g", "h", "h", "h", "h", "i", "i", "i", "i", "i", "i", "i", "i",   // 0120
-    "i",  "i",  "ij", "ij", "j", "j", "k", "k", "k", "l", "l", "l", "l", "l", "l", "l",  // 0130
-    "l",  "l",  "l", "n", "n", "n", "n", "n", "n", "n", "n", "n", "o", "o", "o", "o",   // 0140
-    "o",  "o",  "oe", "oe", "r", "r", "r", "r", "r", "r", "s", "s", "s", "s", "s", "s",  // 0150
-    "s",  "s",  "t", "t", "t", "t", "t", "t", "u", "u", "u", "u", "u", "u", "u", "u",   // 0160
-    "u",  "u",  "u", "u", "w", "w", "y", "y", "y", "z", "z", "z", "z", "z", "z", "s",   // 0170
+    "a", "a", "a",  "a",  "a", "a", "c", "c", "c", "c", "c", "c", "c", "c", "d", "d",  // 0100
+    "d", "d", "e",  "e",  "e", "e", "e", "e", "e", "e", "e", "e", "g", "g", "g", "g",  // 0110
+    "g", "g", "g",  "g",  "h", "h", "h", "h", "i", "i", "i", "i", "i", "i", "i", "i",  // 0120
+    "i", "i", "ij", "ij", "j", "j", "k", "k", "k", "l", "l", "l", "l", "l", "l", "l",  // 0130
+    "l", "l", "l",  "n",  "n", "n", "n", "n", "n", "n", "n", "n", "o", "o", "o", "o",  // 0140
+    "o", "o", "oe", "oe", "r", "r", "r", "r", "r", "r", "s", "s", "s", "s", "s", "s",  // 0150
+    "s", "s", "t",  "t",  "t", "t", "t", "t", "u", "u", "u", "u", "u", "u", "u", "u",  // 0160
+    "u", "u", "u",  "u",  "w", "w", "y", "y", "y", "z", "z", "z", "z", "z", "z", "s",  // 0170
 };
 
 // What `c` contributes to a slug: letters, or "" for a word break. Sets `drop` for marks and
 // apostrophes, which join the letters around them ("O'Brien" -> "obrien").
 std::string_view slug_letters(char32_t c, bool& drop) {
-  static constexpr std::string_view ASCII_LETTERS =
-      "0123456789abcdefghijklmnopqrstuvwxyz";
+  static constexpr std::string_view ASCII_LETTERS = "0123456789abcdefghijklmnopqrstuvwxyz";
   drop = false;
   if (c >= '0' && c <= '9') return ASCII_LETTERS.substr(c - '0', 1);
   if (c >= 'a' && c <= 'z') return ASCII_LETTERS.substr(10 + (c - 'a'), 1);
@@ -132,8 +131,7 @@ std::string check_details(const plan::Details& details) {
       return key + " is not valid UTF-8 (byte " + std::to_string(at) + ")";
     }
     const std::size_t limit = key == "org" ? MAX_ORG_CHARS : MAX_VALUE_CHARS;
-    if (store::code_points(value) > limit)
-      return key + " is longer than " + std::to_string(limit) + " characters";
+    if (store::code_points(value) > limit) return key + " is longer than " + std::to_string(limit) + " characters";
   }
   for (const plan::OwnStep& step : details.own_steps) {
     if (invalid_byte(step.text) != 0 || invalid_byte(step.phase) != 0) return "an own step is not valid UTF-8";
@@ -220,8 +218,8 @@ class CsvReader final : public BatchReader::Impl {
       return row;
     }
     if (record->count != _columns.size()) {
-      row.error = std::to_string(record->count) + (record->count == 1 ? " field" : " fields") + " where the header has " +
-                  std::to_string(_columns.size());
+      row.error = std::to_string(record->count) + (record->count == 1 ? " field" : " fields") +
+                  " where the header has " + std::to_string(_columns.size());
       return row;
     }
     for (std::size_t i = 0; i < _columns.size(); ++i)
@@ -301,7 +299,8 @@ class CsvReader final : public BatchReader::Impl {
     const char* begin = _buf.data() + _pos;
     const char* end = _buf.data() + _len;
     const char* nl = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-    const std::size_t n = nl == nullptr ? static_cast<std::size_t>(end - begin) : static_cast<std::size_t>(nl - begin) + 1;
+    const std::size_t n =
+        nl == nullptr ? static_cast<std::size_t>(end - begin) : static_cast<std::size_t>(nl - begin) + 1;
     if (_at_start && std::string_view(begin, n).find_first_not_of("\r\n") != std::string_view::npos) {
       _at_start = false;
       _record_line = _line;
@@ -350,14 +349,15 @@ class CsvReader final : public BatchReader::Impl {
       _width = 0;
       return;
     }
-    if (!header->error.empty()) throw UsageError("the header row (line " + std::to_string(header->line) + "): " + header->error);
+    if (!header->error.empty())
+      throw UsageError("the header row (line " + std::to_string(header->line) + "): " + header->error);
     for (std::string& name : header->fields) {
       if (const std::size_t at = invalid_byte(name))
         throw UsageError("the header row is not valid UTF-8 (byte " + std::to_string(at) + ")");
       const auto& keys = row_keys();
       if (std::find(keys.begin(), keys.end(), name) == keys.end())
-        throw UsageError("unknown column " + store::quoted(name) + " in the header row; the columns are: " +
-                         joined(keys));
+        throw UsageError("unknown column " + store::quoted(name) +
+                         " in the header row; the columns are: " + joined(keys));
       if (std::find(_columns.begin(), _columns.end(), name) != _columns.end())
         throw UsageError("column " + store::quoted(name) + " appears twice in the header row");
       _columns.push_back(std::move(name));
@@ -371,7 +371,7 @@ class CsvReader final : public BatchReader::Impl {
     Parser() {
       if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
       csv_set_space_func(&p, [](unsigned char) { return 0; });  // spaces belong to the field
-      csv_set_blk_size(&p, BLOCK);  // the field buffer grows by this much at a time
+      csv_set_blk_size(&p, BLOCK);                              // the field buffer grows by this much at a time
     }
     ~Parser() { csv_free(&p); }
     Parser(const Parser&) = delete;
@@ -480,16 +480,24 @@ BatchReader::BatchReader(BatchFormat format, ByteSource source) {
     _impl = std::make_unique<JsonlReader>(std::move(source));
 }
 BatchReader::~BatchReader() = default;
-std::optional<BatchRow> BatchReader::next() { return _impl->next(); }
-bool BatchReader::stopped() const { return _impl->stopped; }
-std::size_t BatchReader::last_line() const { return _impl->last_line; }
-std::size_t BatchReader::consumed() const { return _impl->consumed; }
+std::optional<BatchRow> BatchReader::next() {
+  return _impl->next();
+}
+bool BatchReader::stopped() const {
+  return _impl->stopped;
+}
+std::size_t BatchReader::last_line() const {
+  return _impl->last_line;
+}
+std::size_t BatchReader::consumed() const {
+  return _impl->consumed;
+}
 
 const std::vector<BatchOutput>& batch_outputs() {
   // The card is a PDF too, so it gets a second ending; a name never holds a dot, so none collide.
   static const std::vector<BatchOutput> OUTPUTS = [] {
     const std::pair<std::string_view, std::pair<std::string_view, std::string_view>> wanted[] = {
-        {"text", {".txt", "text"}},  {"pdf", {".pdf", "pdf"}},         {"json", {".json", "json"}},
+        {"text", {".txt", "text"}},      {"pdf", {".pdf", "pdf"}},    {"json", {".json", "json"}},
         {"card", {".card.pdf", "card"}}, {"md", {".md", "markdown"}},
     };
     std::vector<BatchOutput> outputs;
@@ -512,7 +520,8 @@ std::vector<BatchOutput> parse_formats(std::string_view list) {
   const std::string keys = batch_format_keys();
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
-    const std::string_view key = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view key =
+        list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     const auto it = std::find_if(batch_outputs().begin(), batch_outputs().end(),
                                  [&](const BatchOutput& o) { return o.key == key; });
     if (it == batch_outputs().end())
@@ -551,14 +560,16 @@ namespace {
 std::atomic<int> g_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-extern "C" void on_stop_signal(int sig) { g_signal.store(sig, std::memory_order_relaxed); }
+extern "C" void on_stop_signal(int sig) {
+  g_signal.store(sig, std::memory_order_relaxed);
+}
 
 // Catches SIGINT and SIGTERM for its lifetime: they only set a flag, and interrupt a blocking read.
 class StopSignals {
  public:
   StopSignals() {
     g_signal.store(0);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_stop_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a read waiting on a pipe returns with EINTR
@@ -573,8 +584,8 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction _old_int{};
-  struct sigaction _old_term{};
+  struct sigaction _old_int {};
+  struct sigaction _old_term {};
 };
 
 // Blocks SIGINT and SIGTERM on the calling thread for its lifetime, so that threads started
@@ -607,7 +618,7 @@ class Input {
       if (_fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
       _owned = true;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(_fd, &st) == 0) {
       if (S_ISDIR(st.st_mode)) throw std::runtime_error(path + ": " + std::strerror(EISDIR));
       if (S_ISREG(st.st_mode)) _size = static_cast<std::size_t>(st.st_size);
@@ -758,6 +769,42 @@ std::string manifest_line(std::initializer_list<std::string_view> fields) {
   return line + "\r\n";
 }
 
+// index.csv, written as the rows finish through the atomic writer's file in pieces, so that it
+// never sits in memory whole and appears only once complete.
+class Manifest {
+ public:
+  explicit Manifest(const std::string& path) : _file(path) {}
+
+  void add(std::string_view line) {
+    _buffer += line;
+    if (_buffer.size() >= BLOCK) flush();
+  }
+  // True once a write failed: the run stops reading, as its manifest cannot be finished.
+  bool failed() const { return _failed.load(); }
+  // Puts the file in place. Throws std::runtime_error when a write or the commit failed.
+  void commit() {
+    flush();
+    if (!_error.empty()) throw std::runtime_error("the manifest could not be written: " + _error);
+    _file.commit();
+  }
+
+ private:
+  void flush() {
+    if (_error.empty()) try {
+        _file.write(_buffer);
+      } catch (const std::exception& e) {
+        _error = e.what();
+        _failed = true;
+      }
+    _buffer.clear();
+  }
+
+  store::AtomicFile _file;
+  std::string _buffer;
+  std::string _error;
+  std::atomic<bool> _failed{false};
+};
+
 // The self-updating line on a terminal: done, and with a known total the share and time left.
 class Progress {
  public:
@@ -819,15 +866,16 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   if (options.out_dir.empty()) throw UsageError("--out needs a folder");
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir)) throw std::runtime_error(options.out_dir + ": " + (ec ? ec.message() : std::strerror(ENOTDIR)));
-
+  if (ec || !fs::is_directory(dir))
+    throw std::runtime_error(options.out_dir + ": " + (ec ? ec.message() : std::strerror(ENOTDIR)));
 
   BatchSummary summary;
   summary.manifest = (dir / "index.csv").string();
-  std::string manifest = manifest_line({"row", "organisation", "files", "status", "message"});
+  Manifest manifest(summary.manifest);
+  manifest.add(manifest_line({"row", "organisation", "files", "status", "message"}));
   std::atomic<std::size_t> done{0};
   Reorder reorder(std::max<std::size_t>(64, 4 * std::size_t{jobs}), [&](Result& r) {
-    manifest += manifest_line({std::to_string(r.line), r.org, r.files, r.ok ? "written" : "failed", r.message});
+    manifest.add(manifest_line({std::to_string(r.line), r.org, r.files, r.ok ? "written" : "failed", r.message}));
     ++(r.ok ? summary.written : summary.failed);
     done.fetch_add(1, std::memory_order_relaxed);
   });
@@ -837,12 +885,13 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
     const BlockStopSignals blocked;
     for (unsigned i = 0; i < jobs; ++i)
       workers.emplace_back([&] {
-        while (std::optional<Job> job = queue.pop()) reorder.put(job->seq, render(*job, options.formats, options.paper, dir));
+        while (std::optional<Job> job = queue.pop())
+          reorder.put(job->seq, render(*job, options.formats, options.paper, dir));
       });
   }
 
   Progress progress(err, options.progress, input.size());
-  const auto stopping = [&] { return g_signal.load() != 0 || (stop != nullptr && stop->load()); };
+  const auto stopping = [&] { return g_signal.load() != 0 || (stop != nullptr && stop->load()) || manifest.failed(); };
   UniqueNames names;
   std::size_t seq = 0;
   bool interrupted = false;
@@ -852,9 +901,9 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
       std::optional<BatchRow> row = reader.next();
       if (!row) break;
       Job job{seq++, std::move(*row), {}};
-      if (job.row.error.empty()) job.stem = names.claim(slug(job.row.details.fields.count("org") != 0
-                                                                 ? job.row.details.fields.at("org")
-                                                                 : std::string()));
+      if (job.row.error.empty())
+        job.stem = names.claim(
+            slug(job.row.details.fields.count("org") != 0 ? job.row.details.fields.at("org") : std::string()));
       while (!queue.push(job, std::chrono::milliseconds(100))) progress.show(done, seq, reader.consumed());
       progress.show(done, seq, reader.consumed());
     }
@@ -872,14 +921,15 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   summary.signal = interrupted ? g_signal.load() : 0;
   if (summary.stopped) {
     const std::string why = summary.signal == SIGTERM ? "stopped by SIGTERM"
-                            : summary.signal != 0    ? "stopped by SIGINT"
-                            : interrupted            ? "stopped on request"
-                            : !read_error.empty()    ? "stopped: " + read_error
-                                                     : "stopped at the fault above";
-    manifest += manifest_line(
-        {"", "", "", "stopped", why + "; the rows after line " + std::to_string(reader.last_line()) + " were not read"});
+                            : summary.signal != 0     ? "stopped by SIGINT"
+                            : interrupted             ? "stopped on request"
+                            : !read_error.empty()     ? "stopped: " + read_error
+                                                      : "stopped at the fault above";
+    manifest.add(
+        manifest_line({"", "", "", "stopped",
+                       why + "; the rows after line " + std::to_string(reader.last_line()) + " were not read"}));
   }
-  store::write_atomic(summary.manifest, manifest);
+  manifest.commit();
   return summary;
 }
 

@@ -47,7 +47,7 @@ class UniqueNames {
   std::string claim(const std::string& stem);
 
  private:
-  std::unordered_set<std::uint64_t> _taken;  // hashes of the names handed out: a few bytes a row
+  std::unordered_set<std::uint64_t> _taken;              // hashes of the names handed out: a few bytes a row
   std::unordered_map<std::uint64_t, std::size_t> _next;  // per repeated stem, the number to try next
 };
 
@@ -120,13 +120,13 @@ BatchFormat batch_format_named(std::string_view key);
 
 // What a batch run is asked to do.
 struct BatchOptions {
-  std::string input;                    // a file, or "-" for standard input
-  std::string out_dir;                  // created when missing
-  std::vector<BatchOutput> formats;     // at least one
-  unsigned jobs = 0;                    // worker threads; 0 means one per core
-  std::optional<BatchFormat> format;    // overrides the input's extension
-  std::optional<std::string> paper;     // "a4" or "letter" for every row; else each row's, else the locale's
-  bool progress = false;                // one self-updating line on `err` while running
+  std::string input;                  // a file, or "-" for standard input
+  std::string out_dir;                // created when missing
+  std::vector<BatchOutput> formats;   // at least one
+  unsigned jobs = 0;                  // worker threads; 0 means one per core
+  std::optional<BatchFormat> format;  // overrides the input's extension
+  std::optional<std::string> paper;   // "a4" or "letter" for every row; else each row's, else the locale's
+  bool progress = false;              // one self-updating line on `err` while running
 };
 
 // What a batch run did.

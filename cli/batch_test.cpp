@@ -83,7 +83,7 @@ TEST(UniqueNames, RepeatsGetNumbersInClaimOrderIgnoringCase) {
   EXPECT_EQ(names.claim("acme"), "acme-2");
   EXPECT_EQ(names.claim("acme-2"), "acme-2-2");  // a name that looks like a number already given
   EXPECT_EQ(names.claim("acme"), "acme-3");
-  EXPECT_EQ(names.claim("ACME"), "ACME-4");     // letter case does not make a name new
+  EXPECT_EQ(names.claim("ACME"), "ACME-4");  // letter case does not make a name new
   EXPECT_EQ(names.claim("acme-4"), "acme-4-2");
   EXPECT_EQ(names.claim("acme-5"), "acme-5");
   EXPECT_EQ(names.claim("acme"), "acme-6");
@@ -125,20 +125,29 @@ struct CsvCase {
 
 TEST(CsvReader, ReadsEveryQuotingRule) {
   const CsvCase cases[] = {
-      {"plain, LF", "org,kind\nAcme,bec\nBeta,ddos\n", {{2, {{"org", "Acme"}, {"kind", "bec"}}}, {3, {{"org", "Beta"}, {"kind", "ddos"}}}}},
-      {"CRLF and no break after the last row", "org,kind\r\nAcme,bec\r\nBeta,",
+      {"plain, LF",
+       "org,kind\nAcme,bec\nBeta,ddos\n",
+       {{2, {{"org", "Acme"}, {"kind", "bec"}}}, {3, {{"org", "Beta"}, {"kind", "ddos"}}}}},
+      {"CRLF and no break after the last row",
+       "org,kind\r\nAcme,bec\r\nBeta,",
        {{2, {{"org", "Acme"}, {"kind", "bec"}}}, {3, {{"org", "Beta"}}}}},
       {"byte-order mark", "\xEF\xBB\xBForg\r\nAcme\r\n", {{2, {{"org", "Acme"}}}}},
       {"comma, quote and line breaks inside quotes",
        "org,contact\n\"A, B \"\"C\"\"\",\"one\r\ntwo\nthree\"\nnext,x\n",
        {{2, {{"org", "A, B \"C\""}, {"contact", "one\r\ntwo\nthree"}}}, {5, {{"org", "next"}, {"contact", "x"}}}}},
-      {"empty fields, quoted or not, mean absent", "org,contact,phone\n\"\",,\"x\"\n",
-       {{2, {{"phone", "x"}}}}},
-      {"spaces belong to the field", "org,contact\n  Acme  , a b \n", {{2, {{"org", "  Acme  "}, {"contact", " a b "}}}}},
-      {"blank lines are skipped but counted", "org\n\nAcme\r\n\r\n\nBeta\n\n", {{3, {{"org", "Acme"}}}, {6, {{"org", "Beta"}}}}},
-      {"columns in any order, deputies", "contact_deputy,org,contact\nDeputy,Acme,Lead\n",
+      {"empty fields, quoted or not, mean absent", "org,contact,phone\n\"\",,\"x\"\n", {{2, {{"phone", "x"}}}}},
+      {"spaces belong to the field",
+       "org,contact\n  Acme  , a b \n",
+       {{2, {{"org", "  Acme  "}, {"contact", " a b "}}}}},
+      {"blank lines are skipped but counted",
+       "org\n\nAcme\r\n\r\n\nBeta\n\n",
+       {{3, {{"org", "Acme"}}}, {6, {{"org", "Beta"}}}}},
+      {"columns in any order, deputies",
+       "contact_deputy,org,contact\nDeputy,Acme,Lead\n",
        {{2, {{"org", "Acme"}, {"contact", "Lead"}, {"contact_deputy", "Deputy"}}}}},
-      {"a deputy without its contact", "org,phone_deputy\nAcme,Backup\n", {{2, {{"org", "Acme"}, {"phone_deputy", "Backup"}}}}},
+      {"a deputy without its contact",
+       "org,phone_deputy\nAcme,Backup\n",
+       {{2, {{"org", "Acme"}, {"phone_deputy", "Backup"}}}}},
       {"header only", "org,kind\r\n", {}},
       {"nothing at all", "", {}},
       {"only a byte-order mark", "\xEF\xBB\xBF", {}},
@@ -170,13 +179,15 @@ TEST(CsvReader, ReportsBadRowsWithTheirLineAndGoesOn) {
   const BadCase cases[] = {
       {"unknown kind", "org,kind\nA,phishing\nB,bec\n", 2, "kind \"phishing\" is not an incident type", 1, false},
       {"kind in the wrong case", "org,kind\nA,BEC\nB,bec\n", 2, "kind \"BEC\" is not an incident type", 1, false},
-      {"no such date", "org,review_by\nA,2025-02-30\nB,2025-02-28\n", 2, "review_by \"2025-02-30\" is not a date", 1, false},
+      {"no such date", "org,review_by\nA,2025-02-30\nB,2025-02-28\n", 2, "review_by \"2025-02-30\" is not a date", 1,
+       false},
       {"no such paper", "org,paper\nA,A5\nB,letter\n", 2, "paper \"A5\" is not a paper size", 1, false},
       {"too few fields", "org,kind,contact\nA,bec\nB,bec,c\n", 2, "2 fields where the header has 3", 1, false},
       {"too many fields", "org,kind\nA,bec,extra,more\nB,bec\n", 2, "4 fields where the header has 2", 1, false},
       {"invalid UTF-8", "org,contact\nA,ok\xC3(\nB,x\n", 2, "contact is not valid UTF-8 (byte 3)", 1, false},
       {"overlong encoding", "org\n\xC0\xAF\nB\n", 2, "org is not valid UTF-8 (byte 1)", 1, false},
-      {"name of 301 characters", "org\n" + std::string(301, 'n') + "\nB\n", 2, "org is longer than 300 characters", 1, false},
+      {"name of 301 characters", "org\n" + std::string(301, 'n') + "\nB\n", 2, "org is longer than 300 characters", 1,
+       false},
       {"contact of 501 characters", "org,contact\nA," + std::string(501, 'c') + "\nB,c\n", 2,
        "contact is longer than 500 characters", 1, false},
       {"a quote inside an unquoted field", "org\nA\"B\nC\n", 2, "misplaced quote", 0, true},
@@ -245,8 +256,9 @@ TEST(CsvReader, HeaderMistakesAreUsageErrors) {
 
 TEST(JsonlReader, OneDetailsDocumentPerLine) {
   const std::string good = R"({"format": "calmstead-details", "version": 1, "org": "Acme", "kind": "bec"})";
-  const std::string input = good + "\n\n   \n" + R"({"format": "calmstead-details", "version": 1, "org": "B"})" + "\r\n" +
-                            "not json\n" + R"({"format": "calmstead-details", "version": 1, "kind": "phishing"})" + "\n" +
+  const std::string input = good + "\n\n   \n" + R"({"format": "calmstead-details", "version": 1, "org": "B"})" +
+                            "\r\n" + "not json\n" +
+                            R"({"format": "calmstead-details", "version": 1, "kind": "phishing"})" + "\n" +
                             R"({"format": "other", "version": 1})" + "\n" + "{\"org\": \"\xFF\"}\n" + "[1, 2]\n" +
                             std::string(cli::MAX_ROW_BYTES + 5, ' ') + "x\n" + good;
   for (std::size_t piece : PIECES) {
@@ -308,7 +320,8 @@ class Batch : public ::testing::Test {
                 "import csv,json,sys\n"
                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                 "    print(json.dumps(list(csv.reader(f, strict=True))))\n");
-    const auto [status, out] = testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(path.string()));
+    const auto [status, out] =
+        testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(path.string()));
     EXPECT_EQ(status, 0) << out;
     std::vector<std::vector<std::string>> rows;
     const std::optional<store::Json> doc = store::parse_json(out);
@@ -366,7 +379,8 @@ TEST_F(Batch, CsvFixtureGivesTheSameFilesOnOneAndEightThreads) {
       {"9", ".hidden", "hidden.txt hidden.pdf", "written", ""},
       {"10", "", long_slug + ".txt " + long_slug + ".pdf", "written", ""},
       {"11", "Acme Ltd", "", "failed", ""},
-      {"12", "Quote \"in\" name, with comma", "quote-in-name-with-comma.txt quote-in-name-with-comma.pdf", "written", ""},
+      {"12", "Quote \"in\" name, with comma", "quote-in-name-with-comma.txt quote-in-name-with-comma.pdf", "written",
+       ""},
       {"14", "Short", "", "failed", "2 fields where the header has 8"},
       {"15", "\u6771\u4EAC\u30C7\u30FC\u30BF\u682A\u5F0F\u4F1A\u793E", "plan-2.txt plan-2.pdf", "written", ""},
       {"16", "\u00C7\u00E0 et l\u00E0 \u00D8RSTED \u00C6r\u00F8", "ca-et-la-orsted-aero.txt ca-et-la-orsted-aero.pdf",
@@ -418,8 +432,10 @@ TEST_F(Batch, CsvFixtureGivesTheSameFilesOnOneAndEightThreads) {
 
 TEST_F(Batch, JsonLinesFixtureLikewise) {
   const std::string input = BATCH_TESTDATA "/clients.jsonl";
-  const Outcome one = run({"--batch", input, "--out", (dir_ / "one").string(), "--jobs", "1", "--formats", "json,text"});
-  const Outcome eight = run({"--batch", input, "--out", (dir_ / "eight").string(), "--jobs", "8", "--formats", "json,text"});
+  const Outcome one =
+      run({"--batch", input, "--out", (dir_ / "one").string(), "--jobs", "1", "--formats", "json,text"});
+  const Outcome eight =
+      run({"--batch", input, "--out", (dir_ / "eight").string(), "--jobs", "8", "--formats", "json,text"});
   EXPECT_EQ(one.status, 1);
   EXPECT_EQ(eight.status, 1);
   EXPECT_EQ(one.err, "5 plans written, 3 rows failed: see " + (dir_ / "one" / "index.csv").string() + "\n");
@@ -483,7 +499,8 @@ TEST_F(Batch, UsageMistakesExitWithTwoAndWriteNothing) {
   }
   // A format that says so reads a file of any name, and standard input.
   EXPECT_EQ(run({"--batch", unknown_ext.string(), "--out", out.string(), "--batch-format", "csv"}).status, 0);
-  EXPECT_EQ(run({"--batch", "-", "--out", (dir_ / "piped").string(), "--batch-format", "csv"}, good.string()).status, 0);
+  EXPECT_EQ(run({"--batch", "-", "--out", (dir_ / "piped").string(), "--batch-format", "csv"}, good.string()).status,
+            0);
   EXPECT_EQ(tree(out), tree(dir_ / "piped"));
 }
 
@@ -529,12 +546,14 @@ TEST_F(Batch, PaperComesFromTheRowThenTheLocaleAndTheCardIsOneMoreFile) {
   EXPECT_NE(page(out / "alpha.pdf").find("612 x 792"), std::string::npos) << page(out / "alpha.pdf");
   EXPECT_NE(page(out / "alpha.card.pdf").find("612 x 792"), std::string::npos) << page(out / "alpha.card.pdf");
   EXPECT_NE(page(out / "beta.pdf").find("595.28 x 841.89"), std::string::npos) << page(out / "beta.pdf");
-  const auto [check, check_out] = testsupport::run_tool("qpdf --check " + shell_quote((out / "beta.card.pdf").string()));
+  const auto [check, check_out] =
+      testsupport::run_tool("qpdf --check " + shell_quote((out / "beta.card.pdf").string()));
   EXPECT_EQ(check, 0) << check_out;
 
   // --paper holds for every row.
   const fs::path letter = dir_ / "letter";
-  ASSERT_EQ(run({"--batch", input.string(), "--out", letter.string(), "--formats", "pdf", "--paper", "letter"}).status, 0);
+  ASSERT_EQ(run({"--batch", input.string(), "--out", letter.string(), "--formats", "pdf", "--paper", "letter"}).status,
+            0);
   EXPECT_NE(page(letter / "beta.pdf").find("612 x 792"), std::string::npos) << page(letter / "beta.pdf");
 }
 
@@ -574,8 +593,8 @@ TEST_F(Batch, CtrlCWhileWaitingForRowsStopsCleanlyAndSaysWhere) {
   const fs::path fifo = dir_ / "rows";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path out = dir_ / "out";
-  const pid_t pid = spawn({"--batch", fifo.string(), "--batch-format", "csv", "--out", out.string(), "--jobs", "2"},
-                          dir_ / "err");
+  const pid_t pid =
+      spawn({"--batch", fifo.string(), "--batch-format", "csv", "--out", out.string(), "--jobs", "2"}, dir_ / "err");
   const int w = ::open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(w, 0);
   const std::string rows = "org,kind\nAlpha,bec\n\"Beta\nBeta\",ddos\nGamma,\n";
@@ -585,8 +604,8 @@ TEST_F(Batch, CtrlCWhileWaitingForRowsStopsCleanlyAndSaysWhere) {
   EXPECT_EQ(exit_status(pid), 128 + SIGINT);
   ::close(w);
 
-  EXPECT_EQ(read_file(dir_ / "err"),
-            "Interrupted: 3 plans written, the rest of the input was not read: see " + (out / "index.csv").string() + "\n");
+  EXPECT_EQ(read_file(dir_ / "err"), "Interrupted: 3 plans written, the rest of the input was not read: see " +
+                                         (out / "index.csv").string() + "\n");
   const auto m = manifest(out / "index.csv");
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[3][0], "5");
@@ -668,9 +687,8 @@ TEST_F(Batch, ProgressOnlyOnATerminal) {
               "sys.stdout.write(repr(data.decode()))\n"
               "sys.exit(os.waitstatus_to_exitcode(st))\n");
   const auto [status, shown] =
-      testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(CALMSTEAD_CLI) +
-                            " --batch " + shell_quote(input.string()) + " --out " + shell_quote(out.string()) +
-                            " --formats text");
+      testsupport::run_tool("python3 " + shell_quote(py.string()) + " " + shell_quote(CALMSTEAD_CLI) + " --batch " +
+                            shell_quote(input.string()) + " --out " + shell_quote(out.string()) + " --formats text");
   EXPECT_EQ(status, 0) << shown;
   EXPECT_NE(shown.find("\\r50 of about 50 plans (100%), "), std::string::npos) << shown;
   EXPECT_NE(shown.find(" plans/s, 0 s left\\x1b[K\\r\\x1b[K50 plans written: see "), std::string::npos) << shown;

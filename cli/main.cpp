@@ -109,12 +109,14 @@ int main(int argc, char** argv) {
 
   if (batch->count() > 0) {
     try {
-      for (const CLI::Option* o : detail_options)
-        if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: the rows hold the details");
-      for (const CLI::Option* o : {details_option, save_details_option})
-        if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: the rows hold the details");
+      std::vector<const CLI::Option*> from_rows(detail_options.begin(), detail_options.end());
+      from_rows.insert(from_rows.end(), {details_option, save_details_option});
+      for (const CLI::Option* o : from_rows)
+        if (o->count() > 0)
+          throw cli::UsageError(o->get_name() + " cannot be combined with --batch: the rows hold the details");
       for (const CLI::Option* o : output_options)
-        if (o->count() > 0) throw cli::UsageError(o->get_name() + " cannot be combined with --batch: use --out and --formats");
+        if (o->count() > 0)
+          throw cli::UsageError(o->get_name() + " cannot be combined with --batch: use --out and --formats");
       if (batch_only[0]->count() == 0) throw cli::UsageError("--batch needs --out DIR");
       cli::BatchOptions options{batch_input, batch_out, cli::parse_formats(batch_formats), batch_jobs, {}, {},
                                 ::isatty(STDERR_FILENO) == 1};

@@ -244,7 +244,71 @@ class TempFile {
   bool renamed_ = false;
 };
 
+// A regular file's replacement in the making: its temporary file in the target's folder, with
+// the kept permission bits (or the umask's for a new file), put in place by commit().
+class Replacement {
+ public:
+  Replacement(const std::string& shown, const fs::path& target, std::optional<mode_t> keep)
+      : shown_(shown), name_(target.filename().string()), dir_(open_folder(shown, target, name_)),
+        tmp_(dir_.get(), name_, shown) {
+    if (::fchmod(tmp_.fd(), keep ? *keep : new_file_mode()) != 0) fail(shown_, errno);
+  }
+
+  void write(std::string_view bytes) { write_all(tmp_.fd(), bytes, shown_); }
+
+  // Flushes the bytes to disk and renames them over the target, then makes the rename durable.
+  void commit() {
+    if (::fsync(tmp_.fd()) != 0) fail(shown_, errno);
+    if (tmp_.close() != 0) fail(shown_, errno);
+    if (::renameat(dir_.get(), tmp_.name().c_str(), dir_.get(), name_.c_str()) != 0) fail(shown_, errno);
+    tmp_.renamed();
+    // A failure here cannot undo the save, so it is not reported.
+    ::fsync(dir_.get());
+  }
+
+ private:
+  static int open_folder(const std::string& shown, const fs::path& target, const std::string& name) {
+    if (name.empty() || name == "." || name == "..") fail(shown, EISDIR);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail(shown, errno);
+    return fd;
+  }
+
+  std::string shown_;
+  std::string name_;
+  Fd dir_;
+  TempFile tmp_;
+};
+
 }  // namespace
+
+struct AtomicFile::State {
+  State(const std::string& shown, const fs::path& target, std::optional<mode_t> keep)
+      : path(shown), replacement(shown, target, keep) {}
+  std::string path;
+  Replacement replacement;
+};
+
+AtomicFile::AtomicFile(const std::string& path) {
+  if (path.empty()) fail("(no file name)", ENOENT);
+  const Destination dest = resolve(path);
+  struct stat old{};
+  const bool exists = !dest.fd && ::stat(dest.path.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) fail(path, EISDIR);
+  if (dest.fd || (exists && !S_ISREG(old.st_mode)))
+    throw std::runtime_error(path + ": not a regular file; only a regular file is written in pieces");
+  _state = std::make_unique<State>(path, dest.path, exists ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt);
+}
+
+AtomicFile::~AtomicFile() = default;
+
+void AtomicFile::write(std::string_view bytes) { _state->replacement.write(bytes); }
+
+std::string AtomicFile::commit() {
+  _state->replacement.commit();
+  return _state->path;
+}
 
 std::string write_atomic(const std::string& path, std::string_view bytes) {
   if (path.empty()) fail("(no file name)", ENOENT);
@@ -266,21 +330,9 @@ std::string write_atomic(const std::string& path, std::string_view bytes) {
     }
   }
 
-  const std::string name = target.filename().string();
-  if (name.empty() || name == "." || name == "..") fail(path, EISDIR);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) fail(path, errno);
-
-  TempFile tmp(dir.get(), name, path);
-  if (::fchmod(tmp.fd(), exists ? old.st_mode & 07777 : new_file_mode()) != 0) fail(path, errno);
-  write_all(tmp.fd(), bytes, path);
-  if (::fsync(tmp.fd()) != 0) fail(path, errno);
-  if (tmp.close() != 0) fail(path, errno);
-  if (::renameat(dir.get(), tmp.name().c_str(), dir.get(), name.c_str()) != 0) fail(path, errno);
-  tmp.renamed();
-  // Make the rename itself durable; a failure here cannot undo the save, so it is not reported.
-  ::fsync(dir.get());
+  Replacement replacement(path, target, exists ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt);
+  replacement.write(bytes);
+  replacement.commit();
   return path;
 }
 

@@ -363,6 +363,63 @@ TEST_F(AtomicWrite, ForeignLinksInASharedStickyFolderAreRefused) {
   EXPECT_EQ(read_file(dir_ / "real.txt"), "not sticky");
 }
 
+TEST_F(AtomicWrite, AFileWrittenInPiecesAppearsWholeAtCommit) {
+  const fs::path path = dir_ / "index.csv";
+  std::ofstream(path) << "old";
+  fs::permissions(path, fs::perms(0640));
+  {
+    store::AtomicFile file(path.string());
+    for (int i = 0; i < 1000; ++i) file.write("line " + std::to_string(i) + "\n");
+    EXPECT_EQ(read_file(path), "old");  // nothing shows before the commit
+    EXPECT_EQ(file.commit(), path.string());
+  }
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(read_file(path), expected);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  EXPECT_TRUE(only_files_are({"index.csv"}));
+
+  // Dropped without a commit: the old file stays, the temporary file goes.
+  {
+    store::AtomicFile file(path.string());
+    file.write("half");
+  }
+  EXPECT_EQ(read_file(path), expected);
+  EXPECT_TRUE(only_files_are({"index.csv"}));
+
+  // A failure while writing leaves the old file too.
+  try {
+    store::AtomicFile file(path.string());
+    const testsupport::FileSizeLimit limit(64);
+    file.write(std::string(4096, 'n'));
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(path.string() + ": File too large"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(read_file(path), expected);
+  EXPECT_TRUE(only_files_are({"index.csv"}));
+}
+
+TEST_F(AtomicWrite, OnlyRegularFilesAreWrittenInPieces) {
+  fs::create_directory(dir_ / "adir");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir_ / "adir", "Is a directory"},
+      {dir_ / "fifo", "not a regular file"},
+      {dir_ / "missing" / "index.csv", "No such file or directory"},
+      {"", "(no file name)"},
+  };
+  for (const auto& [path, reason] : cases) {
+    try {
+      store::AtomicFile file(path.string());
+      ADD_FAILURE() << path << ": no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(only_files_are({"adir", "fifo"}));
+}
+
 TEST(NativeLineEnds, LineFeedsFollowThePlatform) {
 #ifdef _WIN32
   EXPECT_EQ(store::native_line_ends("a\nb\n"), "a\r\nb\r\n");

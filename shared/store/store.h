@@ -2,6 +2,7 @@
 // writer that every save of the program goes through (text, PDF, JSON).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,30 @@ std::string native_line_ends(std::string_view text);
 // or directory") for a directory, a block device or any failure, leaving the target as it was and
 // removing only the temporary file this save made.
 std::string write_atomic(const std::string& path, std::string_view bytes);
+
+// A regular file written in pieces that appears at `path` whole or not at all: the pieces go to
+// a temporary file of its own, made as write_atomic makes one, which commit() flushes to disk and
+// renames over the target. Until then the target is as it was; dropped without commit(), the
+// temporary file is removed. For files too large to hold in memory at once.
+class AtomicFile {
+ public:
+  // Starts the file. Throws std::runtime_error with a readable reason for a directory, anything
+  // but a regular file or a new name, or a folder it cannot write in.
+  explicit AtomicFile(const std::string& path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Appends `bytes`. Throws std::runtime_error with the reason ("<path>: No space left on device").
+  void write(std::string_view bytes);
+  // Puts the file in place, once; returns `path`. Throws std::runtime_error with the reason,
+  // leaving the target as it was.
+  std::string commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};
 
 // The folder that holds per-user data: $APPDATA when set and not empty (Windows), else
 // $XDG_DATA_HOME when set to an absolute path, else "<home>/.local/share" (the XDG default; the
