@@ -112,8 +112,13 @@ void break_lines(std::string& buffer, std::string_view s, const FontWidths& widt
   };
   std::size_t pos = 0;
   while (pos < s.size()) {
+    if (s[pos] == ' ') {
+      ++pos;
+      continue;
+    }
     const std::size_t start = pos;
-    // Printable ASCII is measured inline; anything else goes through next_glyph.
+    // Printable ASCII is measured inline and a space ends the word; anything else goes through
+    // next_glyph.
     std::uint64_t word_units = 0;
     std::size_t end = pos;
     while (pos < s.size()) {
@@ -123,6 +128,7 @@ void break_lines(std::string& buffer, std::string_view s, const FontWidths& widt
         end = ++pos;
         continue;
       }
+      if (byte == ' ') break;
       const Advance g = next_glyph(s, pos, widths);
       if (g.white) break;
       word_units += g.units;
@@ -206,7 +212,7 @@ bool fast_fixed(std::string& out, double value, int decimals) {
     n /= 10;
   } while (n != 0);
   if (std::signbit(value)) *--p = '-';
-  out.append(p, end);
+  out.append(p, static_cast<std::size_t>(end - p));
   return true;
 }
 
@@ -218,7 +224,7 @@ void _put_fixed(std::string& out, double value, int decimals) {
   char buf[352];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   if (ec != std::errc{}) throw std::logic_error("number too long to format");
-  out.append(buf, end);
+  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 void _put_general(std::string& out, double value) {
@@ -229,7 +235,7 @@ void _put_general(std::string& out, double value) {
       const auto halves = static_cast<unsigned>(twice);
       char digits[16];
       char* end = std::to_chars(digits, digits + sizeof digits, halves / 2).ptr;
-      out.append(digits, end);
+      out.append(digits, static_cast<std::size_t>(end - digits));
       if (halves & 1) out.append(".5");
       return;
     }
@@ -237,13 +243,13 @@ void _put_general(std::string& out, double value) {
   char buf[32];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
   if (ec != std::errc{}) throw std::logic_error("number too long to format");
-  out.append(buf, end);
+  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 void _put_int(std::string& out, unsigned long long value) {
   char buf[24];
   const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  out.append(buf, end);
+  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 void _put_colour(std::string& out, PdfColour c) {
@@ -413,7 +419,16 @@ std::string ellipsize(std::string_view text, double max_width, std::string_view 
 namespace {
 
 // True for the bytes that go into a PDF string unchanged: printable ASCII but \ ( ).
-constexpr bool plain_byte(unsigned char b) { return b >= 32 && b <= 126 && b != '\\' && b != '(' && b != ')'; }
+constexpr bool is_plain(unsigned char b) { return b >= 32 && b <= 126 && b != '\\' && b != '(' && b != ')'; }
+
+// is_plain for every byte, looked up once per byte in the escaper's inner loop.
+constexpr std::array<bool, 256> PLAIN = [] {
+  std::array<bool, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) table[b] = is_plain(static_cast<unsigned char>(b));
+  return table;
+}();
+
+constexpr bool plain_byte(unsigned char b) { return PLAIN[b]; }
 
 }  // namespace
 
@@ -602,7 +617,7 @@ void put_padded(std::string& out, std::size_t value) {
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto n = static_cast<std::size_t>(end - digits);
   if (n < 10) out.append(10 - n, '0');
-  out.append(digits, end);
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace
