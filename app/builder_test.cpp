@@ -1016,6 +1016,37 @@ class BuilderTest : public QObject {
     QCOMPARE(b->details(), typed);
   }
 
+  void a_details_file_that_cannot_be_saved_is_reported() {
+    QTest::keyClicks(b->org, "Unsaved Ltd");
+    write(dir.filePath(QStringLiteral("plain")), "a file, not a folder");
+    const QString path = dir.filePath(QStringLiteral("plain/under-a-file.calmstead"));
+    answer(path);
+    click(b->save_btn);
+    QVERIFY2(status().startsWith(QStringLiteral("Could not save: ")), qPrintable(status()));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::BAD));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(b->file.isEmpty());
+    QCOMPARE(b->file_label->text(), QStringLiteral("Details not saved to a file"));
+  }
+
+  void without_a_data_folder_the_window_still_works() {
+    // A regular file where the data folder's parents should be: nothing can be kept.
+    b.reset();
+    write(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    qputenv("HOME", dir.filePath(QStringLiteral("blocker/home")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("blocker/data")).toLocal8Bit());
+    restart();
+    QVERIFY2(status().startsWith(QStringLiteral("The form will not be kept for next time: ")), qPrintable(status()));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
+    QVERIFY(b->remembered.isEmpty());
+    QTest::keyClicks(b->org, "Still Ltd");
+    click(build_btn());
+    QCOMPARE(b->plan->org, std::string("Still Ltd"));
+    QVERIFY2(status().startsWith(QStringLiteral("Built: ")), qPrintable(status()));
+    QVERIFY(status().contains(QStringLiteral("could not be kept for next time")));
+    QVERIFY(buttons_enabled(true));
+  }
+
   void the_open_dialog_offers_details_files() {
     const QString path = dir.filePath(QStringLiteral("dialog.calmstead"));
     write(path, details_file(QStringLiteral("Dialog Ltd"), QStringLiteral("2031-01-01")));
