@@ -61,6 +61,8 @@ const std::vector<OutputOption> OUTPUT_OPTIONS{
     {"pdf", "Write the plan as a PDF report to PATH, on the paper of --paper", pdf_output},
     {"json", "Write the plan as JSON to PATH (\"-\": standard output)",
      [](std::string path, pdfw::PageSize) { return json_output(std::move(path)); }},
+    {"markdown", "Write the plan as Markdown to PATH (\"-\": standard output)",
+     [](std::string path, pdfw::PageSize) { return markdown_output(std::move(path)); }},
     {"card", "Write the first-hour card and an incident log sheet as a PDF to PATH", card_output},
 };
 
@@ -236,6 +238,14 @@ pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::Pl
 Output json_output(std::string path) {
   return {std::move(path), [](const plan::Plan& p, const std::string& to) { store::save_json(to, plan_json(p)); },
           [](const plan::Plan& p) { return store::dump_json(plan_json(p)) + "\n"; }};
+}
+
+Output markdown_output(std::string path) {
+  return {std::move(path),
+          [](const plan::Plan& p, const std::string& to) {
+            store::write_atomic(to, store::native_line_ends(plan::as_markdown(p)));
+          },
+          [](const plan::Plan& p) { return plan::as_markdown(p); }};
 }
 
 store::Json plan_json(const plan::Plan& plan) {

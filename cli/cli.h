@@ -107,6 +107,10 @@ pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::Pl
 // standard output gets the same text and one line feed.
 Output json_output(std::string path);
 
+// Returns the Markdown output to `path` (plan::as_markdown): a file holds it with the platform's
+// line ends; standard output gets the same text.
+Output markdown_output(std::string path);
+
 // Returns the details-file output to `path`: plan::details_json(details) written by
 // store::save_json (the plan handed to it is not used); standard output gets the same text and one
 // line feed. Throws std::invalid_argument for details the format cannot hold.

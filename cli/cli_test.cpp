@@ -143,7 +143,7 @@ TEST_F(CliProcess, ListsKindsVersionAndHelp) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--org", "--kind", "--contact", "--phone", "--email", "--insurer", "--legal", "--dpa",
-                             "--provider", "--police", "--bank", "--it-provider", "--text", "--list-kinds",
+                             "--provider", "--police", "--bank", "--it-provider", "--text", "--markdown", "--list-kinds",
                              "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
@@ -229,6 +229,28 @@ TEST_F(CliProcess, ControlCharactersNeverReachTheOutput) {
   EXPECT_NE(r.out.find("Acme FAKE LINE: Call 999"), std::string::npos);
   EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
   EXPECT_EQ(r.out.find('\x07'), std::string::npos);
+}
+
+TEST_F(CliProcess, MarkdownGoesToAFileOrStandardOutputBesideTheOtherOutputs) {
+  const fs::path md = dir_ / "plan.md", txt = dir_ / "plan.txt";
+  write_bytes(md, "an older, longer file that must be gone afterwards\n\n\n");
+  auto args = as_options(FIVE_CONTACTS);
+  args.insert(args.end(), {"--markdown", md.string(), "--text", txt.string(), "--json", "-"});
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const plan::Plan p = plan::build(FIVE_CONTACTS);
+  EXPECT_EQ(read_file(md), plan::as_markdown(p));
+  EXPECT_EQ(read_file(txt), plan::as_text(p));
+  EXPECT_EQ(r.out, store::dump_json(cli::plan_json(p)) + "\n");
+
+  const Outcome printed = run({"--org", "*Acme* | <b>", "--markdown", "-"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, plan::as_markdown(plan::build({{"org", "*Acme* | <b>"}})));
+  EXPECT_EQ(printed.out.rfind("# Incident response plan \u2014 \\*Acme\\* \\| \\<b\\>\n", 0), 0u) << printed.out;
+
+  const Outcome same = run({"--markdown", md.string(), "--text", md.string()});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_NE(same.err.find("--text and --markdown both write to"), std::string::npos) << same.err;
 }
 
 TEST_F(CliProcess, AValueThatBeginsWithADashIsWrittenWithAnEqualsSign) {

@@ -16,7 +16,6 @@ constexpr std::string_view TITLE_PREFIX = "Incident response plan \xE2\x80\x94 "
 // Every value in the contact block starts in the same column, past the longest label
 // ("Police / cyber-crime report line:").
 constexpr std::size_t LABEL_WIDTH = 33;
-constexpr std::string_view MISSING_CONTACT = "Contact not filled in: add it before you need it.";
 
 // Absent and empty are the same thing for every key. Control characters become spaces, so that
 // no value can add a line to the plan or reach a terminal as an escape sequence.

@@ -1,5 +1,6 @@
 // The incident response plan: its content tables, the assembly of a Plan from the details a
-// user typed, and the plain-text rendering that the window shows, copies and saves.
+// user typed, the plain-text rendering that the window shows, copies and saves, and the same
+// plan as Markdown.
 //
 // Plain C++ with no toolkit: every text is UTF-8 in std::string.
 #pragma once
@@ -175,5 +176,15 @@ std::string year_after(std::string_view date);
 // deputy stands on a line of its own below the value, as "or: <deputy>" in the value's column;
 // "Next review due: <review_by>" follows the note.
 std::string as_text(const Plan& plan);
+
+// What a notice shows in place of its contact when that was not filled in.
+inline constexpr std::string_view MISSING_CONTACT = "Contact not filled in: add it before you need it.";
+
+// Returns the plan as Markdown, for wikis and intranets: "#" title, the incident type and date,
+// "Who to call" and "Report and notify" as pipe tables (a deputy column only when some contact
+// has a deputy), one "##" section per phase with its steps numbered, the decisions as a list,
+// the note and the review date. Every text is escaped to read literally in a CommonMark
+// renderer (with GitHub's tables); the text ends with one line feed. Never fails.
+std::string as_markdown(const Plan& plan);
 
 }  // namespace plan

@@ -1,0 +1,145 @@
+// The plan as Markdown: CommonMark for the headings, lists and paragraphs, and GitHub-style pipe
+// tables for the contacts and the parties to notify, which the wikis and intranets it is meant
+// for render as tables (a renderer without tables shows their rows as plain lines of text).
+//
+// Every text is escaped so that it reads literally: a user's "*", "_", "|", "<", "#" or "1." is
+// never markup.
+#include "plan/plan.h"
+
+#include "store/text.h"
+#include "theme/theme.h"
+
+namespace plan {
+namespace {
+
+// Characters that can open or close inline markup anywhere in a line (emphasis, code, links,
+// images, raw HTML and autolinks, table cells, strikethrough, headings' closing sequences).
+bool always_escaped(char c) {
+  switch (c) {
+    case '\\': case '`': case '*': case '_': case '[': case ']': case '<': case '>':
+    case '|': case '~': case '#':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_entity_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+}
+
+// One line of inline text: controls become spaces (no value may end a line), white space at
+// either end goes (it could make a code block or a hard line break), markup is escaped.
+std::string inline_text(std::string_view s) {
+  const std::string clean = store::controls_to_spaces(s);
+  const std::string_view text = store::trim_white_space(clean);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // "&amp;" or "&#42;" would be read as an entity.
+    if (always_escaped(c) || (c == '&' && i + 1 < text.size() && is_entity_char(text[i + 1]))) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Inline text that starts a block of its own (a paragraph, a list item's content): also what
+// would make that block a list, a quote, a heading underline or a thematic break.
+std::string block_text(std::string_view s) {
+  std::string out = inline_text(s);
+  if (out.empty()) return out;
+  if (out[0] == '-' || out[0] == '+' || out[0] == '=') return "\\" + out;
+  // "1." or "1)" at the start is an ordered list.
+  std::size_t digits = 0;
+  while (digits < out.size() && out[digits] >= '0' && out[digits] <= '9') ++digits;
+  if (digits > 0 && digits < out.size() && (out[digits] == '.' || out[digits] == ')')) out.insert(digits, "\\");
+  return out;
+}
+
+void add_line(std::string& out, std::string_view line) {
+  out += line;
+  out += '\n';
+}
+
+void add_row(std::string& out, const std::vector<std::string>& cells) {
+  out += '|';
+  for (const std::string& cell : cells) {
+    out += ' ';
+    out += inline_text(cell);
+    out += " |";
+  }
+  out += '\n';
+}
+
+void add_table(std::string& out, const std::vector<std::string>& head, const std::vector<std::vector<std::string>>& rows) {
+  add_row(out, head);
+  out += '|';
+  for (std::size_t i = 0; i < head.size(); ++i) out += " --- |";
+  out += '\n';
+  for (const auto& row : rows) add_row(out, row);
+  out += '\n';
+}
+
+}  // namespace
+
+std::string as_markdown(const Plan& plan) {
+  std::string out;
+  out.reserve(6144);
+  add_line(out, "# " + inline_text(plan.title));
+  add_line(out, "");
+  add_line(out, "**Incident type:** " + inline_text(plan.kind_label));
+  add_line(out, "");
+  add_line(out, "**Written:** " + inline_text(plan.written));
+  add_line(out, "");
+
+  if (!plan.contacts.empty()) {
+    add_line(out, "## Who to call");
+    add_line(out, "");
+    bool deputies = false;
+    for (const PlanContact& c : plan.contacts) deputies = deputies || !store::trim_white_space(c.deputy).empty();
+    std::vector<std::vector<std::string>> rows;
+    for (const PlanContact& c : plan.contacts) {
+      rows.push_back({c.label, c.value});
+      if (deputies) rows.back().push_back(c.deputy);
+    }
+    std::vector<std::string> head{"Who", "Contact"};
+    if (deputies) head.emplace_back("If there is no answer");
+    add_table(out, head, rows);
+  }
+
+  if (!plan.notify.empty()) {
+    add_line(out, "## Report and notify");
+    add_line(out, "");
+    std::vector<std::vector<std::string>> rows;
+    for (const PlanNotice& n : plan.notify)
+      rows.push_back({n.who, n.when, n.contact.empty() ? std::string(MISSING_CONTACT) : n.contact});
+    add_table(out, {"Who", "By when", "Contact"}, rows);
+  }
+
+  for (const PlanSection& section : plan.sections) {
+    add_line(out, "## " + inline_text(section.phase));
+    add_line(out, "");
+    for (std::size_t i = 0; i < section.steps.size(); ++i)
+      add_line(out, std::to_string(i + 1) + ". " + block_text(section.steps[i]));
+    add_line(out, "");
+  }
+
+  add_line(out, "## Decide these before you need them");
+  add_line(out, "");
+  for (const std::string& question : plan.decisions) add_line(out, "- " + block_text(question));
+  add_line(out, "");
+  add_line(out, block_text(plan.note));
+  add_line(out, "");
+  if (!plan.review_by.empty()) {
+    add_line(out, "**Next review due:** " + inline_text(plan.review_by));
+    add_line(out, "");
+  }
+  add_line(out, "---");
+  add_line(out, "");
+  add_line(out, block_text("Generated by " + std::string(theme::MAKER) + " Calmstead \xE2\x80\x94 " +
+                           std::string(theme::DOMAIN)));
+  return out;
+}
+
+}  // namespace plan
