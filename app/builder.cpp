@@ -748,11 +748,18 @@ bool Builder::saved(const QString& path, const std::function<void()>& write) {
 
 void Builder::export_text() {
   if (!plan) return;
-  const FileAnswer answer =
-      ask_file({false, QStringLiteral("Text"), QStringLiteral("incident-response-plan.txt"),
-                {QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*)")}, QStringLiteral("txt")});
+  const FileAnswer answer = ask_file({false, QStringLiteral("Text"), QStringLiteral("incident-response-plan.txt"),
+                                      {QStringLiteral("Text file (*.txt)"), QStringLiteral("Markdown (*.md)"),
+                                       QStringLiteral("All files (*)")},
+                                      QStringLiteral("txt")});
   if (answer.path.isEmpty()) return;
-  saved(answer.path, [&] { store::write_atomic(utf8(answer.path), store::native_line_ends(plan::as_text(*plan))); });
+  // Markdown when that type was chosen or the name asks for it.
+  const bool markdown = answer.filter.startsWith(QLatin1String("Markdown")) ||
+                        answer.path.endsWith(QLatin1String(".md"), Qt::CaseInsensitive);
+  saved(answer.path, [&] {
+    store::write_atomic(utf8(answer.path),
+                        store::native_line_ends(markdown ? plan::as_markdown(*plan) : plan::as_text(*plan)));
+  });
 }
 
 void Builder::export_pdf() {

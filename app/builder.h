@@ -98,7 +98,8 @@ class Builder {
   void build();
   // Puts the plan's text on the clipboard, replacing whatever was there.
   void copy();
-  // Saves the plan's text where the user chooses; reports success or the reason it failed.
+  // Saves the plan's text, or its Markdown when the user picks that type or a ".md" name, where the
+  // user chooses; reports success or the reason it failed.
   void export_text();
   // Saves the plan as a PDF report where the user chooses, then opens it; reports the outcome.
   void export_pdf();

@@ -349,6 +349,70 @@ class BuilderTest : public QObject {
     QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
   }
 
+  void save_as_text_writes_markdown_when_asked_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("markdown");
+    QTest::newRow("text file") << "Text file (*.txt)" << "plan.txt" << false;
+    QTest::newRow("Markdown chosen") << "Markdown (*.md)" << "plan.md" << true;
+    QTest::newRow("Markdown chosen, other name") << "Markdown (*.md)" << "plan.wiki" << true;
+    QTest::newRow("a .md name with the text type") << "Text file (*.txt)" << "notes.md" << true;
+    QTest::newRow("an .MD name with all files") << "All files (*)" << "NOTES.MD" << true;
+    QTest::newRow("no extension, all files") << "All files (*)" << "plan" << false;
+  }
+  void save_as_text_writes_markdown_when_asked() {
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(bool, markdown);
+    b->org->setText(QStringLiteral("Acme *Bold* | Pipe <b>x</b> #1_a_"));
+    field("contact")->setText(QStringLiteral("Jana | Novak"));
+    click(build_btn());
+    const QString path = dir.filePath(name);
+    answer(path, nullptr, filter);
+    click(b->txt_btn);
+    QCOMPARE(status(), QStringLiteral("Saved ") + path);
+    const std::string expected = markdown ? plan::as_markdown(*b->plan) : plan::as_text(*b->plan);
+    QCOMPARE(read_all(path), QByteArray::fromStdString(store::native_line_ends(expected)));
+    if (!markdown) return;
+    // A CommonMark renderer shows the user's characters literally: no emphasis, no HTML, no extra heading.
+    QProcess cmark;
+    cmark.start(QStringLiteral("cmark"), {path});
+    QVERIFY2(cmark.waitForFinished(30000), "cmark did not run; install the cmark package");
+    QCOMPARE(cmark.exitCode(), 0);
+    const QString html = QString::fromUtf8(cmark.readAllStandardOutput());
+    QVERIFY2(html.contains(QStringLiteral("Acme *Bold* | Pipe &lt;b&gt;x&lt;/b&gt; #1_a_")), qPrintable(html));
+    QVERIFY(!html.contains(QStringLiteral("<em>")));
+    QVERIFY(!html.contains(QStringLiteral("<b>x</b>")));
+    QCOMPARE(html.count(QStringLiteral("<h1>")), 1);
+  }
+
+  void the_text_dialog_follows_the_chosen_type() {
+    click(build_btn());
+    b->ask_file = [this](const FileQuestion& q) {
+      QTimer::singleShot(0, [this] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Text file (*.txt)"),
+                                                     QStringLiteral("Markdown (*.md)"), QStringLiteral("All files (*)")}));
+        dialog->setDirectory(dir.path());
+        // Pick Markdown from the file types by keyboard, type a bare name, press Enter.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("wiki-page"));
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      return Builder::ask_with_dialog(q);
+    };
+    click(b->txt_btn);
+    const QString path = dir.filePath(QStringLiteral("wiki-page.md"));
+    QCOMPARE(status(), QStringLiteral("Saved ") + path);
+    QCOMPARE(read_all(path), QByteArray::fromStdString(store::native_line_ends(plan::as_markdown(*b->plan))));
+  }
+
   void cancelled_dialogs_write_nothing_and_keep_the_status() {
     click(build_btn());
     b->app.say(QStringLiteral("before"));
