@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -227,8 +228,12 @@ Details details_from_json(const store::Json& doc) {
 }
 
 Details load_details(const std::string& path) {
-  const std::string bytes = read_regular(path);
-  const std::optional<store::Json> doc = store::parse_json(bytes);
+  std::optional<store::Json> doc;
+  try {
+    doc = store::parse_json(read_regular(path));
+  } catch (const std::bad_alloc&) {
+    refuse_file(path, "too large to read into memory");
+  }
   if (!doc) refuse_file(path, std::string(NOT_DETAILS) + " (not a JSON document)");
   try {
     return details_from_json(*doc);

@@ -24,8 +24,8 @@ inline constexpr std::string_view DETAILS_FORMAT = "calmstead-details";
 inline constexpr std::int64_t DETAILS_VERSION = 1;
 // The file name extension of details files.
 inline constexpr std::string_view DETAILS_EXTENSION = ".calmstead";
-// Larger files are refused unread: a details file is a few kilobytes.
-inline constexpr std::uintmax_t MAX_DETAILS_BYTES = 64u * 1024u * 1024u;
+// Larger files are refused unread (a details file is a few kilobytes): load_json's limit.
+inline constexpr std::uintmax_t MAX_DETAILS_BYTES = store::MAX_FILE_BYTES;
 // The file name of the remembered form inside the per-user data directory.
 inline constexpr std::string_view REMEMBERED_NAME = "details.json";
 
