@@ -650,7 +650,12 @@ void Builder::add_step() {
 void Builder::change_step() {
   QListWidgetItem* item = steps->currentItem();
   const QString text = step_text->text().trimmed();
-  if (item == nullptr || text.isEmpty()) return;
+  if (item == nullptr) return;
+  if (text.isEmpty()) {
+    app.say(QStringLiteral("A step needs words: write it in the Step field, or remove the step."), theme::WARN);
+    step_text->setFocus();
+    return;
+  }
   const plan::OwnStep step{utf8(step_phase->currentText()), utf8(text)};
   if (item->data(PHASE_ROLE).toString() == step_phase->currentText()) {
     item->setData(TEXT_ROLE, text);

@@ -859,7 +859,12 @@ class BuilderTest : public QObject {
     const plan::Details d = b->details();
     QCOMPARE(d.own_steps.size(), std::size_t{3});
     QCOMPARE(d.own_steps[2], (plan::OwnStep{"Review", "Now a review step"}));
-    // An empty step is not added.
+    // A step is not emptied by Change, and an empty step is not added.
+    b->steps->setCurrentRow(0);
+    b->step_text->clear();
+    click(b->step_change);
+    QCOMPARE(step_list().front(), QStringLiteral("Detect: Detect one"));
+    QCOMPARE(text_colour(b->app.status), ui::qcolor(theme::WARN));
     b->step_text->clear();
     click(b->step_add);
     QCOMPARE(b->steps->count(), 3);
