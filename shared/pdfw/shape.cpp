@@ -166,7 +166,10 @@ ShapedLine shape(std::string_view s, Style style) {
                         static_cast<unsigned>(r.start), static_cast<int>(r.end - r.start));
     hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buf, r.script);
-    hb_buffer_set_language(buf, hb_language_get_default());
+    // HarfBuzz wants its first hb_language_get_default() made before threads race to it (it reads
+    // the locale then); a function-local static makes exactly one call, whichever thread is first.
+    static const hb_language_t DEFAULT_LANGUAGE = hb_language_get_default();
+    hb_buffer_set_language(buf, DEFAULT_LANGUAGE);
     hb_shape(r.face->font, buf, nullptr, 0);
 
     unsigned count = 0;
