@@ -557,6 +557,34 @@ TEST_F(Batch, PaperComesFromTheRowThenTheLocaleAndTheCardIsOneMoreFile) {
   EXPECT_NE(page(letter / "beta.pdf").find("612 x 792"), std::string::npos) << page(letter / "beta.pdf");
 }
 
+TEST_F(Batch, EveryFormatIsByteForByteWhatTheSingleCommandWrites) {
+  const testsupport::ScopedEnv locale{"LC_ALL", "C.UTF-8"};
+  const fs::path input = dir_ / "rows.csv";
+  write_bytes(input,
+              "org,kind,contact,contact_deputy,bank,review_by\n"
+              "\"*Star* | Pipe & <Tag> \u00C4rger\",bec,\"Lead, J.\",Deputy,\"Bank \"\"fraud\"\" line\",2025-01-31\n");
+  const fs::path out = dir_ / "out";
+  const Outcome batch = run({"--batch", input.string(), "--out", out.string(), "--formats", "text,pdf,json,card,md"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const std::string stem = "star-pipe-tag-arger";
+  EXPECT_EQ(manifest(out / "index.csv")[1][2],
+            stem + ".txt " + stem + ".pdf " + stem + ".json " + stem + ".card.pdf " + stem + ".md");
+
+  const fs::path single = dir_ / "single";
+  fs::create_directory(single);
+  const Outcome one = run({"--org", "*Star* | Pipe & <Tag> \u00C4rger", "--kind", "bec", "--contact", "Lead, J.",
+                           "--contact-deputy", "Deputy", "--bank", "Bank \"fraud\" line", "--review-by", "2025-01-31",
+                           "--text", (single / "a.txt").string(), "--pdf", (single / "a.pdf").string(), "--json",
+                           (single / "a.json").string(), "--card", (single / "a.card.pdf").string(), "--markdown",
+                           (single / "a.md").string()});
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const std::string suffix : {".txt", ".pdf", ".json", ".card.pdf", ".md"}) {
+    const std::string bytes = read_file(out / (stem + suffix));
+    EXPECT_FALSE(bytes.empty()) << suffix;
+    EXPECT_EQ(bytes, read_file(single / ("a" + suffix))) << suffix;
+  }
+}
+
 // Starts calmstead-cli with `args`, standard error into `err_path`; returns its process id.
 pid_t spawn(const std::vector<std::string>& args, const fs::path& err_path) {
   const pid_t pid = ::fork();
