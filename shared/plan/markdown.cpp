@@ -47,13 +47,20 @@ std::string inline_text(std::string_view s) {
 // Inline text that starts a block of its own (a paragraph, a list item's content): also what
 // would make that block a list, a quote, a heading underline or a thematic break.
 std::string block_text(std::string_view s) {
-  std::string out = inline_text(s);
-  if (out.empty()) return out;
-  if (out[0] == '-' || out[0] == '+' || out[0] == '=') return "\\" + out;
+  const std::string text = inline_text(s);
   // "1." or "1)" at the start is an ordered list.
   std::size_t digits = 0;
-  while (digits < out.size() && out[digits] >= '0' && out[digits] <= '9') ++digits;
-  if (digits > 0 && digits < out.size() && (out[digits] == '.' || out[digits] == ')')) out.insert(digits, "\\");
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  std::size_t escape_at = std::string::npos;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == '=')) escape_at = 0;
+  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')')) escape_at = digits;
+  if (escape_at == std::string::npos) return text;
+  // Built piece by piece: GCC 12 at -O3 warns falsely about inserting into or prepending to a string.
+  std::string out;
+  out.reserve(text.size() + 1);
+  out.append(text, 0, escape_at);
+  out += '\\';
+  out.append(text, escape_at, std::string::npos);
   return out;
 }
 
