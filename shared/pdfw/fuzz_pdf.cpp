@@ -7,6 +7,7 @@
 // qpdf --check, those with embedded fonts more often.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pdfw::Pdf pdf;
   const double y = pdf.paragraph(48, 100, max_width, text, font, font_size);
   if (y < 100) fail("paragraph moved upwards");
+  // Wrapped lines fit their column unless one character alone is wider; each is drawn once.
+  const auto lines = pdfw::wrap(text, max_width, font, font_size);
+  for (const std::string& line : lines)
+    if (store::code_points(line) > 1 && !(pdfw::width_of(line, font, font_size) <= max_width))
+      fail("a wrapped line is wider than its column:", line);
+  const auto n = static_cast<double>(lines.size());
+  if (std::fabs(y - 100 - 1.4 * font_size * n) > 1e-6 * (1 + n)) fail("paragraph and wrap disagree:", text);
+  const std::string cut = pdfw::ellipsize(text, max_width, font, font_size);
+  if (!cut.empty() && !(pdfw::width_of(cut, font, font_size) <= max_width)) fail("ellipsized text is too wide", cut);
   pdf.add_page().text(300, 400, text, font, font_size, pdfw::AMBER, align);
   pdf.header(text, text, text, text);
   check_lines(pdf);
