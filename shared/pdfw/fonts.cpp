@@ -29,6 +29,9 @@ constexpr std::array<Wanted, 4> WANTED{{
     {"DejaVu Sans Mono", true, true},
 }};
 
+// How many characters' fonts each style remembers.
+constexpr std::size_t CHOSEN_LIMIT = 1 << 16;
+
 // An installed font fontconfig offered, loaded when first needed.
 struct Candidate {
   std::string file;
@@ -201,6 +204,8 @@ const Face* face_for(Style style, char32_t c) {
       break;
     }
   }
+  // Real text uses a few thousand characters at most; arbitrary input could fill memory.
+  if (s.chosen.size() >= CHOSEN_LIMIT) s.chosen.clear();
   s.chosen.emplace(c, found);
   return found;
 }
