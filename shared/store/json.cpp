@@ -363,6 +363,10 @@ std::optional<Json> parse_in_place(std::string& text) {
   // RapidJSON takes a NUL byte for the end of input, which would let "{}\0garbage" through;
   // a raw NUL is never valid JSON anyway.
   if (text.find('\0') != std::string::npos) return std::nullopt;
+  // The in-place stream has no end but the NUL: encoding validation takes up to three bytes
+  // after a lead byte without looking, so a text cut off inside a UTF-8 sequence would be read
+  // past its end. NULs behind the end keep those reads inside the buffer (and fail them).
+  text.append(4, '\0');
   constexpr unsigned FLAGS = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag |
                              rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
                              rapidjson::kParseIterativeFlag;

@@ -227,6 +227,11 @@ TEST(LoadJson, FallsBackWhenNoSingleValidDocument) {
       {"byte-order mark", "\xEF\xBB\xBF{}"},
       {"invalid UTF-8 byte", "\"\xFF\""},
       {"truncated UTF-8", "\"\xC3\""},
+      // The input ends inside a UTF-8 sequence: the reader must not look past the last byte
+      // (long enough to be on the heap, where a sanitizer sees the end).
+      {"ends after a UTF-8 lead byte", "\"" + std::string(40, 'a') + "\xE1"},
+      {"ends after a four-byte lead byte", "[\"" + std::string(40, 'a') + "\xF0"},
+      {"ends inside a key", "{\"format\": \"calmstead-details\", \"org\": { \"B\xE1"},
       {"overlong UTF-8", "\"\xC0\xAF\""},
       {"UTF-8 encoded surrogate", "\"\xED\xA0\x80\""},
       {"beyond U+10FFFF", "\"\xF4\x90\x80\x80\""},
