@@ -295,7 +295,7 @@ int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, st
               << ": no installed font has " << pdfw::missing_list(missing) << "; printed as \"?\"\n";
       }
     } catch (const std::exception& e) {
-      err << "Could not save: " << e.what() << '\n';
+      err << "Could not save: " << store::printable(e.what(), MESSAGE_LIMIT) << '\n';  // a path may hold controls
       return 1;
     }
   }

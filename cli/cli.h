@@ -59,6 +59,10 @@ plan::Details merged(plan::Details base, const plan::PlanDetails& given);
 // Returns one "key<TAB>label\n" line per incident kind, in plan::KINDS order.
 std::string kinds_listing();
 
+// The most characters of one error message printed (store::printable); the values quoted in it
+// are shorter still.
+inline constexpr std::size_t MESSAGE_LIMIT = 1000;
+
 // Where standard output is meant instead of a file.
 inline constexpr std::string_view STDOUT_PATH = "-";
 
@@ -135,7 +139,8 @@ store::Json plan_json(const plan::Plan& plan);
 // Writes every output in order with its `save` (or to `out` for STDOUT_PATH) and
 // returns 0. After an output that printed characters as "?", it writes a warning naming them on
 // `err` (the status stays 0). At the first failure it writes "Could not save: <reason>" on
-// `err`, writes nothing further and returns 1.
+// `err` (control characters escaped, as a path may hold them), writes nothing further and
+// returns 1.
 int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

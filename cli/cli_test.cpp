@@ -304,6 +304,12 @@ TEST_F(CliProcess, FailedSaveExitsWithOneAndLeavesTheOldFileIntact) {
     EXPECT_FALSE(e.path().filename().string().ends_with(".tmp") && !e.is_directory()) << "left behind: " << e.path();
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 
+  // A path with controls in it is named with them escaped.
+  const Outcome hostile = run({"--text", (dir_ / "missing\x1B[2J" / "plan.txt").string()});
+  EXPECT_EQ(hostile.status, 1);
+  EXPECT_NE(hostile.err.find("missing\\x1b[2J/plan.txt: No such file or directory"), std::string::npos) << hostile.err;
+  EXPECT_EQ(hostile.err.find('\x1B'), std::string::npos);
+
   const Outcome empty = run({"--text", ""});
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err.rfind("Could not save: ", 0), 0u) << empty.err;

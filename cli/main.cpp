@@ -21,11 +21,12 @@
 namespace {
 
 constexpr int USAGE = 2;
-// CLI11's own messages can carry a value (a number that did not convert); keep them to one line.
-constexpr std::size_t MESSAGE_LIMIT = 200;
 
+// Values in messages are quoted where they are named; whatever else reaches a message (a path in
+// a details file's error) has its control characters escaped here.
 int usage_error(const std::string& message) {
-  std::cerr << "calmstead-cli: " << message << "\nRun with --help for more information.\n";
+  std::cerr << "calmstead-cli: " << store::printable(message, cli::MESSAGE_LIMIT)
+            << "\nRun with --help for more information.\n";
   return USAGE;
 }
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
                             store::quoted(extra.front()));
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);  // --help, --version
-    return usage_error(store::printable(e.what(), MESSAGE_LIMIT));
+    return usage_error(e.what());  // CLI11's messages can carry a value: a number that did not convert
   } catch (const cli::UsageError& e) {
     return usage_error(e.what());
   }
