@@ -637,6 +637,25 @@ TEST_F(CliProcess, OptionsOverrideTheDetailsFileAndOwnStepsStay) {
   EXPECT_NE(r.out.find(". Ring Acme IT on 0161 496 0000.\n"), std::string::npos);
   EXPECT_NE(r.out.find("or: Eva Brandt\n"), std::string::npos);
   EXPECT_NE(r.out.find("Next review due: 2025-12-01\n"), std::string::npos);
+
+  // The PDF report numbers the own steps on after their phase's steps, as pdftotext reads it.
+  const plan::Plan built = plan::build(expected);
+  const fs::path pdf = dir_ / "plan.pdf";
+  ASSERT_EQ(run({"--details", out, "--pdf", pdf.string()}).status, 0);
+  const auto text = testsupport::run_tool("pdftotext -layout -enc UTF-8 " + shell_quote(pdf.string()) + " -");
+  ASSERT_EQ(text.status, 0) << text.out;
+  const auto numbered = [&](std::size_t section, const std::string& step) {
+    // Each phase's only own step is its last: the phase's step count is its number.
+    const std::string number = std::to_string(built.sections[section].steps.size()) + ".";
+    const std::size_t at = text.out.find(step);
+    if (at == std::string::npos) return false;
+    const std::size_t line = text.out.rfind('\n', at);
+    return store::trim_white_space(text.out.substr(line + 1, at - line - 1)) == number;
+  };
+  EXPECT_TRUE(numbered(1, "Ring Acme IT on 0161 496 0000.")) << text.out;
+  EXPECT_TRUE(numbered(0, "Check the shared inbox.")) << text.out;
+  EXPECT_NE(text.out.find("Next review due: 2025-12-01"), std::string::npos);
+  EXPECT_NE(text.out.find("or: Eva Brandt"), std::string::npos);
 }
 
 TEST_F(CliProcess, PaperComesFromTheDetailsFileUnlessGiven) {
