@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.h"
@@ -251,6 +257,46 @@ TEST_F(CliProcess, MarkdownGoesToAFileOrStandardOutputBesideTheOtherOutputs) {
   const Outcome same = run({"--markdown", md.string(), "--text", md.string()});
   EXPECT_EQ(same.status, 2);
   EXPECT_NE(same.err.find("--text and --markdown both write to"), std::string::npos) << same.err;
+}
+
+// A device or FIFO named as the output is written to, never replaced by a regular file. The nodes
+// are made in the scratch folder; the machine's own /dev/null is never touched.
+TEST_F(CliProcess, DevicesAndFifosAreWrittenNotReplaced) {
+  const std::string expected = plan::as_text(plan::build({{"kind", "bec"}}));
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // there before the writer
+  ASSERT_GE(reader, 0);
+  std::string got;
+  std::thread drain([&] {
+    char buf[4096];
+    for (;;) {
+      pollfd p{reader, POLLIN, 0};
+      if (::poll(&p, 1, 30000) <= 0) break;
+      const ssize_t n = ::read(reader, buf, sizeof buf);
+      if (n < 0 && errno == EAGAIN) continue;
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  const Outcome r = run({"--kind", "bec", "--text", fifo.string()});
+  drain.join();
+  ::close(reader);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const fs::path null = dir_ / "null";
+  ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  for (const char* option : {"--text", "--pdf", "--json", "--markdown", "--card", "--save-details"}) {
+    const Outcome d = run({"--kind", "bec", option, null.string()});
+    EXPECT_EQ(d.status, 0) << option << ": " << d.err;
+    struct stat st{};
+    ASSERT_EQ(::lstat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << option;
+    EXPECT_EQ(st.st_rdev, makedev(1, 3)) << option;
+  }
 }
 
 TEST_F(CliProcess, AValueThatBeginsWithADashIsWrittenWithAnEqualsSign) {
