@@ -983,14 +983,34 @@ std::string slug(std::string_view org) {
   return out;
 }
 
+bool UniqueNames::_insert(std::uint64_t hash) {
+  if (2 * (_count + 1) > _slots.size()) {
+    std::vector<std::uint64_t> old = std::move(_slots);
+    _slots.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
+    _count = 0;
+    for (std::uint64_t h : old)
+      if (h != 0) _insert(h);
+  }
+  if (hash == 0) hash = 1;  // 0 marks a free slot
+  const std::size_t mask = _slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (_slots[i] == hash) return false;
+    if (_slots[i] == 0) {
+      _slots[i] = hash;
+      ++_count;
+      return true;
+    }
+  }
+}
+
 std::string UniqueNames::claim(const std::string& stem) {
   const std::uint64_t h = name_hash(stem);
-  if (_taken.insert(h).second) return stem;
+  if (_insert(h)) return stem;
   // Counting on from the last number given keeps a thousand "Acme" rows linear.
   std::size_t& n = _next.try_emplace(h, 2).first->second;
   for (;; ++n) {
     std::string candidate = stem + "-" + std::to_string(n);
-    if (_taken.insert(name_hash(candidate)).second) return candidate;
+    if (_insert(name_hash(candidate))) return candidate;
   }
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/cli.h"
@@ -47,7 +46,13 @@ class UniqueNames {
   std::string claim(const std::string& stem);
 
  private:
-  std::unordered_set<std::uint64_t> _taken;              // hashes of the names handed out: a few bytes a row
+  // Records the hash of a name; false when it was there already.
+  bool _insert(std::uint64_t hash);
+
+  // Hashes of the names handed out, open addressing, at most half full: 16 bytes a row. A hash
+  // that two names share only makes the second one take the next number.
+  std::vector<std::uint64_t> _slots;
+  std::size_t _count = 0;
   std::unordered_map<std::uint64_t, std::size_t> _next;  // per repeated stem, the number to try next
 };
 
@@ -139,12 +144,14 @@ struct BatchSummary {
 };
 
 // Runs the batch: reads the rows as they come, writes each good row's files into the output
-// folder on `jobs` threads through store::write_atomic, and then the manifest index.csv (row,
-// organisation, files, status, message) in input order, whatever the number of threads. SIGINT
-// and SIGTERM stop the reading; rows already read are finished. `stop`, when given, is checked
-// like a signal (for callers that stop a batch themselves). Throws UsageError for a bad header
-// or option before anything is written, std::runtime_error when the input cannot be read or the
-// folder or manifest cannot be written.
+// folder on `jobs` threads through the outputs' own saves (store::write_atomic), and lists every
+// row in index.csv (row, organisation, files, status, message) in input order, whatever the
+// number of threads; the manifest is written as rows finish through store::AtomicFile and put in
+// place at the end, with a "stopped" line when reading ended early. SIGINT and SIGTERM stop the
+// reading; rows already read are finished. `stop`, when given, is checked like a signal (for
+// callers that stop a batch themselves). Throws UsageError for a bad header or option before
+// anything is written, std::runtime_error when the input cannot be opened or the folder or the
+// manifest cannot be written; a read error later ends the reading like a signal.
 BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std::atomic<bool>* stop = nullptr);
 
 // Runs the batch and writes its one-line summary (or why it could not run) on `err`. Returns the

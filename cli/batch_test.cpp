@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,55 @@ TEST(UniqueNames, RepeatsGetNumbersInClaimOrderIgnoringCase) {
   EXPECT_EQ(names.claim("plan"), "plan");
   for (int i = 0; i < 10000; ++i) names.claim("many");  // stays linear
   EXPECT_EQ(names.claim("many"), "many-10001");
+}
+
+// A caller's own stop works like a signal: what was read is finished, the manifest says so.
+TEST(RunBatch, AStopAskedForByTheCallerEndsTheReading) {
+  const testsupport::ScratchDir scratch;
+  const fs::path fifo = scratch.path() / "rows";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path out = scratch.path() / "out";
+  std::atomic<bool> stop{false};
+  std::atomic<bool> finished{false};
+  std::thread feeder([&] {
+    const int w = ::open(fifo.c_str(), O_WRONLY);
+    const std::string rows = "org\nAlpha\n";
+    if (::write(w, rows.data(), rows.size()) != static_cast<ssize_t>(rows.size())) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(out / "alpha.txt") && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop = true;  // the reader is waiting for more rows now; the input stays open until it has stopped
+    while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::close(w);
+  });
+  std::ostringstream err;
+  const cli::BatchSummary s = cli::run_batch(
+      {fifo.string(), out.string(), cli::parse_formats("text"), 2, cli::BatchFormat::CSV, {}, false}, err, &stop);
+  finished = true;
+  feeder.join();
+  EXPECT_EQ(s.written, 1u);
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.signal, 0);
+  EXPECT_EQ(cli::batch_status(s), 1);
+  EXPECT_EQ(read_file(out / "index.csv"),
+            "\"row\",\"organisation\",\"files\",\"status\",\"message\"\r\n"
+            "\"2\",\"Alpha\",\"alpha.txt\",\"written\",\"\"\r\n"
+            "\"\",\"\",\"\",\"stopped\",\"stopped on request; the rows after line 2 were not read\"\r\n");
+  EXPECT_EQ(err.str(), "");
+
+  // Stopped before even the header: nothing is written, and it says so.
+  std::ostringstream err2;
+  const std::atomic<bool> at_once{true};
+  EXPECT_THROW(cli::run_batch({(scratch.path() / "none.csv").string(),
+                               (scratch.path() / "o2").string(),
+                               cli::parse_formats("text"),
+                               1,
+                               {},
+                               {},
+                               false},
+                              err2, &at_once),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(scratch.path() / "o2"));
 }
 
 // ---- readers -----------------------------------------------------------------------------
@@ -572,10 +622,27 @@ TEST_F(Batch, EveryFormatIsByteForByteWhatTheSingleCommandWrites) {
 
   const fs::path single = dir_ / "single";
   fs::create_directory(single);
-  const Outcome one = run({"--org", "*Star* | Pipe & <Tag> \u00C4rger", "--kind", "bec", "--contact", "Lead, J.",
-                           "--contact-deputy", "Deputy", "--bank", "Bank \"fraud\" line", "--review-by", "2025-01-31",
-                           "--text", (single / "a.txt").string(), "--pdf", (single / "a.pdf").string(), "--json",
-                           (single / "a.json").string(), "--card", (single / "a.card.pdf").string(), "--markdown",
+  const Outcome one = run({"--org",
+                           "*Star* | Pipe & <Tag> \u00C4rger",
+                           "--kind",
+                           "bec",
+                           "--contact",
+                           "Lead, J.",
+                           "--contact-deputy",
+                           "Deputy",
+                           "--bank",
+                           "Bank \"fraud\" line",
+                           "--review-by",
+                           "2025-01-31",
+                           "--text",
+                           (single / "a.txt").string(),
+                           "--pdf",
+                           (single / "a.pdf").string(),
+                           "--json",
+                           (single / "a.json").string(),
+                           "--card",
+                           (single / "a.card.pdf").string(),
+                           "--markdown",
                            (single / "a.md").string()});
   ASSERT_EQ(one.status, 0) << one.err;
   for (const std::string suffix : {".txt", ".pdf", ".json", ".card.pdf", ".md"}) {
