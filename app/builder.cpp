@@ -507,6 +507,8 @@ QWidget* Builder::make_review(QWidget* form) {
   review->setCalendarPopup(true);
   review->setFont(ui::qfont(theme::MONO));
   caption(QStringLiteral("Review the plan by"), "review_caption", review, 0);
+  // The editing part inside the date takes the keyboard; it answers to the same name.
+  if (auto* inner = review->findChild<QLineEdit*>()) inner->setAccessibleName(review->accessibleName());
 
   paper = new QComboBox(box);
   paper->setObjectName(QStringLiteral("paper"));

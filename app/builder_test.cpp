@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "theme/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -232,6 +233,22 @@ class BuilderTest : public QObject {
     QVERIFY(at(build_btn()) > at(b->review));
     // The output buttons are disabled, so after "Build the plan" the box takes the focus.
     QVERIFY(at(b->out) > at(build_btn()));
+  }
+
+  void everything_the_keyboard_reaches_has_a_name_for_assistive_technology() {
+    int reached = 0;
+    for (QWidget* w : b->app.root->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(b->app.root)) continue;
+      if (qobject_cast<QScrollBar*>(w) != nullptr) continue;  // parts of a scrolling area, not controls
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      QVERIFY(a);
+      const QString name = a->text(QAccessible::Name);
+      QVERIFY2(!name.trimmed().isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ') + w->metaObject()->className()));
+      QVERIFY2(!w->objectName().isEmpty(), w->metaObject()->className());
+      ++reached;
+    }
+    // The name, seven kinds, ten contacts and deputies, the step editor and list, dates, buttons, the box.
+    QVERIFY(reached > 40);
   }
 
   void build_reports_steps_and_phases_data() {
