@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -297,6 +299,44 @@ TEST_F(CliProcess, DevicesAndFifosAreWrittenNotReplaced) {
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << option;
     EXPECT_EQ(st.st_rdev, makedev(1, 3)) << option;
   }
+}
+
+// Fifty processes saving to one path at once: every save succeeds and the file is always exactly
+// one of the plans, never one plan followed by the tail of another.
+TEST_F(CliProcess, ConcurrentProcessesSavingOnePathLeaveOneWholePlan) {
+  constexpr int WRITERS = 50;
+  constexpr int ROUNDS = 20;
+  const std::string target = (dir_ / "plan.txt").string();
+  std::vector<std::string> orgs, plans;
+  for (int w = 0; w < WRITERS; ++w) {
+    orgs.push_back("Writer " + std::to_string(w) + " " + std::string(static_cast<std::size_t>(w * 5), 'x'));
+    plans.push_back(plan::as_text(plan::build({{"org", orgs.back()}})));
+  }
+  int failed = 0, glued = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    std::vector<pid_t> children;
+    for (int w = 0; w < WRITERS; ++w) {
+      std::vector<std::string> args{CALMSTEAD_CLI, "--org", orgs[static_cast<std::size_t>(w)], "--text", target};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      ASSERT_EQ(::posix_spawn(&pid, CALMSTEAD_CLI, nullptr, nullptr, argv.data(), environ), 0);
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    if (std::find(plans.begin(), plans.end(), read_file(target)) == plans.end()) ++glued;
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename(), "plan.txt") << "left behind after round " << round;
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(glued, 0);
+  std::cout << "[          ] " << ROUNDS << " rounds of " << WRITERS << " processes: " << failed << " failed saves, "
+            << glued << " glued files\n";
 }
 
 TEST_F(CliProcess, AValueThatBeginsWithADashIsWrittenWithAnEqualsSign) {
