@@ -109,7 +109,7 @@ std::unique_ptr<QWidget> make_bare_window() {
   auto* side_v = new QVBoxLayout(side);
   auto* actions = new QWidget;
   auto* actions_row = new QHBoxLayout(actions);
-  for (const char* b : {"Save as PDF", "Save as text", "Copy"}) actions_row->addWidget(new QPushButton(QLatin1String(b)));
+  for (const char* b : {"Save as PDF", "Save first-hour card", "Save as text", "Copy"}) actions_row->addWidget(new QPushButton(QLatin1String(b)));
   side_v->addWidget(actions);
   auto* frame = new QWidget;
   (new QHBoxLayout(frame))->addWidget(new QPlainTextEdit);
