@@ -60,9 +60,9 @@ void put_signed(std::string& out, long long v) {
 struct EmbeddedFont {
   const Face* face;
   std::unordered_map<std::uint32_t, std::uint16_t> cid_of;  // glyph -> CID
-  std::vector<std::uint32_t> gids;                           // CID - 1 -> glyph
-  std::vector<long long> widths;                             // CID - 1 -> advance, thousandths of the em
-  std::vector<std::u32string> texts;                         // CID - 1 -> the text the glyph stands for
+  std::vector<std::uint32_t> gids;                          // CID - 1 -> glyph
+  std::vector<long long> widths;                            // CID - 1 -> advance, thousandths of the em
+  std::vector<std::u32string> texts;                        // CID - 1 -> the text the glyph stands for
   // The subset of the last build, reused while no glyph has been added.
   mutable std::optional<Subset> cut;
 };
@@ -72,24 +72,22 @@ struct Pdf::Embedded {
   std::u32string missing;
 };
 
-void Pdf::EmbeddedDeleter::operator()(Embedded* e) const { delete e; }
+void Pdf::EmbeddedDeleter::operator()(Embedded* e) const {
+  delete e;
+}
 
-Pdf::Pdf(const Pdf& other)
-    : _w(other._w),
-      _h(other._h),
-      _pages(other._pages),
-      _line(other._line),
-      _embedded(other._embedded ? new Embedded(*other._embedded) : nullptr) {}
+Pdf::EmbeddedHolder::EmbeddedHolder(const EmbeddedHolder& other)
+    : fonts(other.fonts ? new Embedded(*other.fonts) : nullptr) {}
 
-Pdf& Pdf::operator=(const Pdf& other) {
-  if (this != &other) *this = Pdf(other);
+Pdf::EmbeddedHolder& Pdf::EmbeddedHolder::operator=(const EmbeddedHolder& other) {
+  if (this != &other) fonts.reset(other.fonts ? new Embedded(*other.fonts) : nullptr);
   return *this;
 }
 
 std::string Pdf::missing() const {
   std::string out;
-  if (_embedded)
-    for (char32_t c : _embedded->missing) store::append_utf8(out, c);
+  if (_embedded.fonts)
+    for (char32_t c : _embedded.fonts->missing) store::append_utf8(out, c);
   return out;
 }
 
@@ -108,11 +106,11 @@ std::string missing_list(std::string_view missing) {
   return out;
 }
 
-bool Pdf::_text_unicode(double x, double y, std::string_view s, std::string_view font, double size,
-                        PdfColour color, std::string_view align) {
+bool Pdf::_text_unicode(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color,
+                        std::string_view align) {
   const ShapedLine line = shape(s, style_of(font));
-  if (!_embedded) _embedded.reset(new Embedded);
-  Embedded& e = *_embedded;
+  if (!_embedded.fonts) _embedded.fonts.reset(new Embedded);
+  Embedded& e = *_embedded.fonts;
   for (char32_t c : line.missing)
     if (e.missing.find(c) == std::u32string::npos) e.missing.push_back(c);
   if (!line.drawable) return false;  // the WinAnsi path writes "?" for what it cannot show
@@ -232,11 +230,13 @@ bool Pdf::_text_unicode(double x, double y, std::string_view s, std::string_view
   return true;
 }
 
-std::size_t Pdf::_embedded_objects() const { return _embedded ? _embedded->fonts.size() * OBJECTS_PER_FONT : 0; }
+std::size_t Pdf::_embedded_objects() const {
+  return _embedded.fonts ? _embedded.fonts->fonts.size() * OBJECTS_PER_FONT : 0;
+}
 
 void Pdf::_put_embedded_resources(std::string& out, std::size_t first) const {
-  if (!_embedded) return;
-  for (std::size_t i = 0; i < _embedded->fonts.size(); ++i) {
+  if (!_embedded.fonts) return;
+  for (std::size_t i = 0; i < _embedded.fonts->fonts.size(); ++i) {
     out.append(" /U");
     _put_int(out, i + 1);
     out.push_back(' ');
@@ -299,7 +299,7 @@ std::string to_unicode_cmap(const EmbeddedFont& f) {
 }  // namespace
 
 void Pdf::_put_embedded(std::string& out, std::vector<std::size_t>& offsets, std::size_t first) const {
-  if (!_embedded) return;
+  if (!_embedded.fonts) return;
   std::size_t number = first;
   const auto open = [&] {
     offsets[number] = out.size();
@@ -313,7 +313,7 @@ void Pdf::_put_embedded(std::string& out, std::vector<std::size_t>& offsets, std
     out.append(" 0 R");
   };
 
-  for (const EmbeddedFont& f : _embedded->fonts) {
+  for (const EmbeddedFont& f : _embedded.fonts->fonts) {
     if (!f.cut) f.cut = subset(*f.face, f.gids);
     const Face& face = *f.face;
     const std::size_t base = number;

@@ -43,7 +43,7 @@ struct Candidate {
 
 struct StyleFonts {
   bool ranked = false;
-  FcFontSet* set = nullptr;  // kept: the candidates point into it
+  FcFontSet* set = nullptr;           // kept: the candidates point into it
   std::vector<Candidate> candidates;  // fontconfig's order, TrueType outlines only
   std::unordered_map<char32_t, const Face*> chosen;
 };
@@ -108,8 +108,7 @@ std::unique_ptr<Face> load(const std::string& file, int index) {
   hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
   unsigned head_size = 0;
   const char* h = hb_blob_get_data(head, &head_size);
-  if (head_size >= 44)
-    f->bbox = {be16(h + 36) * k, be16(h + 38) * k, be16(h + 40) * k, be16(h + 42) * k};
+  if (head_size >= 44) f->bbox = {be16(h + 36) * k, be16(h + 38) * k, be16(h + 40) * k, be16(h + 42) * k};
   hb_blob_destroy(head);
   hb_blob_t* post = hb_face_reference_table(face, HB_TAG('p', 'o', 's', 't'));
   unsigned post_size = 0;

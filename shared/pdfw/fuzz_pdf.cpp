@@ -95,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Three bytes per code point, folded onto U+0000..U+10FFFF; surrogates become U+FFFD.
     std::string utf8;
     for (std::size_t i = 0; i + 2 < text.size(); i += 3) {
-      const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k])); };
+      const auto byte = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k]));
+      };
       store::append_utf8(utf8, static_cast<char32_t>(((byte(0) << 16) | (byte(1) << 8) | byte(2)) % 0x110000));
     }
     text = utf8;

@@ -148,11 +148,6 @@ class Pdf {
  public:
   // Returns a document of one empty page of `size`.
   explicit Pdf(PageSize size = A4);
-  Pdf(const Pdf& other);
-  Pdf(Pdf&& other) noexcept = default;
-  Pdf& operator=(const Pdf& other);
-  Pdf& operator=(Pdf&& other) noexcept = default;
-  ~Pdf() = default;
 
   // Page width and height in points, fixed at construction.
   double w() const { return _w; }
@@ -213,6 +208,17 @@ class Pdf {
   struct EmbeddedDeleter {
     void operator()(Embedded* e) const;
   };
+  // Holds the embedded fonts (null until text outside WinAnsiEncoding is drawn); a copy of the
+  // document gets a copy of them.
+  struct EmbeddedHolder {
+    EmbeddedHolder() = default;
+    EmbeddedHolder(const EmbeddedHolder& other);
+    EmbeddedHolder& operator=(const EmbeddedHolder& other);
+    EmbeddedHolder(EmbeddedHolder&&) noexcept = default;
+    EmbeddedHolder& operator=(EmbeddedHolder&&) noexcept = default;
+    ~EmbeddedHolder() = default;
+    std::unique_ptr<Embedded, EmbeddedDeleter> fonts;
+  };
 
   std::string& _begin_line();
   void _text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
@@ -227,7 +233,7 @@ class Pdf {
   double _h;
   std::vector<Page> _pages;
   std::string _line;  // reused by paragraph so wrapping allocates only once per document
-  std::unique_ptr<Embedded, EmbeddedDeleter> _embedded;  // null until text outside WinAnsiEncoding is drawn
+  EmbeddedHolder _embedded;
 };
 
 }  // namespace pdfw

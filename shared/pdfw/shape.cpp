@@ -118,7 +118,8 @@ ShapedLine shape(std::string_view s, Style style) {
     if (sc != HB_SCRIPT_COMMON && sc != HB_SCRIPT_INHERITED && sc != HB_SCRIPT_UNKNOWN) last = sc;
     scripts[i] = last;
   }
-  const auto first_real = std::find_if(scripts.begin(), scripts.end(), [](hb_script_t sc) { return sc != HB_SCRIPT_INVALID; });
+  const auto first_real =
+      std::find_if(scripts.begin(), scripts.end(), [](hb_script_t sc) { return sc != HB_SCRIPT_INVALID; });
   const hb_script_t lead = first_real == scripts.end() ? HB_SCRIPT_COMMON : *first_real;
   for (hb_script_t& sc : scripts) {
     if (sc != HB_SCRIPT_INVALID) break;
@@ -188,8 +189,8 @@ ShapedLine shape(std::string_view s, Style style) {
       const bool leads = g == 0 || info[g - 1].cluster != first;
       const bool alone = leads && (g + 1 == count || info[g + 1].cluster != first);
       if (!alone) line.one_to_one = false;
-      line.glyphs.push_back({r.face, info[g].codepoint, pos[g].x_advance * k, pos[g].x_offset * k,
-                             pos[g].y_offset * k, first, end, leads, (r.level & 1) != 0});
+      line.glyphs.push_back({r.face, info[g].codepoint, pos[g].x_advance * k, pos[g].x_offset * k, pos[g].y_offset * k,
+                             first, end, leads, (r.level & 1) != 0});
       line.advance += pos[g].x_advance * k;
     }
   }

@@ -25,11 +25,11 @@ void _put_colour(std::string& out, PdfColour c);
 // One loaded font file; lives, unchanged, for the rest of the process.
 struct Face {
   std::string file;
-  unsigned index = 0;           // face index inside a collection file
-  hb_face_t* face = nullptr;    // immutable, safe to use from any thread
-  hb_font_t* font = nullptr;    // immutable, at the font's own units per em
+  unsigned index = 0;         // face index inside a collection file
+  hb_face_t* face = nullptr;  // immutable, safe to use from any thread
+  hb_font_t* font = nullptr;  // immutable, at the font's own units per em
   unsigned upem = 1000;
-  std::string name;             // PostScript name, only letters, digits and hyphens
+  std::string name;  // PostScript name, only letters, digits and hyphens
   bool fixed_pitch = false;
   // In thousandths of the em, as a font descriptor wants them.
   double ascent = 0;
@@ -65,19 +65,19 @@ struct Glyph {
   double y_offset;
   std::uint32_t first;  // the glyph's cluster: characters [first, last) of ShapedLine::text
   std::uint32_t last;
-  bool leads;           // the cluster's first glyph, which carries its text
-  bool rtl;             // from a right-to-left run
+  bool leads;  // the cluster's first glyph, which carries its text
+  bool rtl;    // from a right-to-left run
 };
 
 // One line of text shaped for drawing.
 struct ShapedLine {
-  std::u32string text;         // the logical text drawn: tabs as four spaces, "?" for what cannot be drawn
-  std::vector<Glyph> glyphs;   // in visual order, left to right
-  std::u32string missing;      // characters no installed font has, each once, in order of appearance
-  double advance = 0;          // sum of the advances, thousandths of the em
-  bool rtl = false;            // some run is right to left
-  bool one_to_one = true;      // every cluster is one glyph
-  bool drawable = true;        // false when no TrueType font at all could be loaded
+  std::u32string text;        // the logical text drawn: tabs as four spaces, "?" for what cannot be drawn
+  std::vector<Glyph> glyphs;  // in visual order, left to right
+  std::u32string missing;     // characters no installed font has, each once, in order of appearance
+  double advance = 0;         // sum of the advances, thousandths of the em
+  bool rtl = false;           // some run is right to left
+  bool one_to_one = true;     // every cluster is one glyph
+  bool drawable = true;       // false when no TrueType font at all could be loaded
 };
 
 // Returns `s` shaped in the fonts of `style`, right-to-left runs placed by the Unicode

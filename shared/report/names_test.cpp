@@ -1,5 +1,6 @@
 // Names in any script reach the printed report and come back out of it: the organisation in the
-// header, a contact and its deputy in the contacts box, read back with pdftotext.
+// header, a contact and its deputy in the contacts box, read back with pdftotext; qpdf and
+// Ghostscript accept every file.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -17,17 +18,17 @@ using testsupport::run_tool;
 using testsupport::shell_quote;
 
 const std::vector<std::string> NAMES = {
-    "\u0141\u00F3d\u017A",                                                         // Łódź
-    "Dvo\u0159\u00E1k",                                                            // Dvořák
-    "\u0130stanbul",                                                               // İstanbul
-    "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",                            // Ελληνικά
+    "\u0141\u00F3d\u017A",                                                        // Łódź
+    "Dvo\u0159\u00E1k",                                                           // Dvořák
+    "\u0130stanbul",                                                              // İstanbul
+    "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",                           // Ελληνικά
     "\u041E\u043B\u0435\u0433 \u041F\u0435\u0442\u0440\u0435\u043D\u043A\u043E",  // Олег Петренко
-    "Nguy\u1EC5n Th\u1ECB Minh Khai",                                              // Nguyễn Thị Minh Khai
-    "\u05E9\u05DC\u05D5\u05DD",                                                    // שלום
-    "\u0645\u062D\u0645\u062F",                                                    // محمد
-    "\u6771\u4EAC\u90FD",                                                          // 東京都
-    "\u0928\u092E\u0938\u094D\u0924\u0947",                                        // नमस्ते
-    "Cafe\u0301",                                                                  // Café with a combining acute
+    "Nguy\u1EC5n Th\u1ECB Minh Khai",                                             // Nguyễn Thị Minh Khai
+    "\u05E9\u05DC\u05D5\u05DD",                                                   // שלום
+    "\u0645\u062D\u0645\u062F",                                                   // محمد
+    "\u6771\u4EAC\u90FD",                                                         // 東京都
+    "\u0928\u092E\u0938\u094D\u0924\u0947",                                       // नमस्ते
+    "Cafe\u0301",                                                                 // Café with a combining acute
 };
 
 // The lines pdftotext reads, without the embedding marks (RLE, LRE, PDF) it puts around
@@ -49,7 +50,8 @@ bool has_line(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(ReportNames, OrganisationContactAndDeputyComeBackExactly) {
-  ASSERT_TRUE(testsupport::have_tool("pdftotext")) << "install the Debian package poppler-utils";
+  for (const char* tool : {"pdftotext", "qpdf", "gs"})
+    ASSERT_TRUE(testsupport::have_tool(tool)) << tool << " is missing: install poppler-utils, qpdf and ghostscript";
   testsupport::ScratchDir scratch;
   // Each name in each place once: the organisation, the incident lead and the lead's deputy
   // are three different names of the table in every document.
@@ -61,7 +63,13 @@ TEST(ReportNames, OrganisationContactAndDeputyComeBackExactly) {
     details.fields = {{"org", org}, {"kind", "bec"}, {"contact", lead}, {"contact_deputy", deputy}};
     const pdfw::Pdf pdf = report::layout(plan::build(details));
     EXPECT_EQ(pdf.missing(), "");
-    const auto lines = text_lines(pdf.save(scratch / ("names-" + std::to_string(i) + ".pdf")));
+    const std::string path = pdf.save(scratch / ("names-" + std::to_string(i) + ".pdf"));
+    const auto check = run_tool("qpdf --check " + shell_quote(path));
+    EXPECT_EQ(check.status, 0) << check.out;
+    const auto gs = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage " + shell_quote(path));
+    EXPECT_EQ(gs.status, 0) << gs.out;
+    EXPECT_EQ(gs.out, "") << "Ghostscript complained";
+    const auto lines = text_lines(path);
     EXPECT_TRUE(has_line(lines, org)) << "organisation " << org;
     EXPECT_TRUE(has_line(lines, lead)) << "incident lead " << lead;
     EXPECT_TRUE(has_line(lines, deputy) || has_line(lines, "or: " + deputy)) << "deputy " << deputy;
