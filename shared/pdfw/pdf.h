@@ -91,8 +91,9 @@ inline constexpr std::array<std::pair<std::string_view, PdfColour>, 6> SEVERITY_
 std::optional<PdfColour> severity_colour(std::string_view severity);
 
 // Returns the width in points of `text` as text() draws it in `font` at `size`: the sum of the
-// font's advance widths of what _esc writes (a tab as four spaces, a character the encoding
-// cannot show and an invalid byte as "?"), times `size` / 1000. Never fails.
+// font's advance widths of what _esc writes (a tab as four spaces, a control and an invalid byte
+// as "?"), times `size` / 1000; for text with a character WinAnsiEncoding cannot show, the
+// shaped advances in the TrueType fonts that draw it. Never fails.
 double width_of(std::string_view text, std::string_view font = "F1", double size = 10);
 
 // Returns the lines paragraph() draws for `text`, in order: words joined by single spaces, as many
@@ -160,7 +161,9 @@ class Pdf {
   // Starts a new empty page and makes it current. Returns the document.
   Pdf& add_page();
   // Draws one line of text with its baseline at y; `align` "right" ends it at x, "center"
-  // centres it on x, anything else starts it at x. Returns the document.
+  // centres it on x, anything else starts it at x. Text with a character WinAnsiEncoding cannot
+  // show is drawn whole in embedded TrueType fonts (shaped, right-to-left runs in visual order),
+  // each character no installed font has as "?" (see missing()). Returns the document.
   Pdf& text(double x, double y, std::string_view s, std::string_view font = "F1", double size = 10,
             PdfColour color = BLACK, std::string_view align = "left");
   // Fills a rectangle whose top-left corner is (x, y). Returns the document.
