@@ -143,15 +143,15 @@ const std::vector<KindSteps> SPECIFIC{
          "data by mistake to delete it and confirm that they have.",
          "Work out what kind of data was exposed, whose it is and how much. These decide whether you "
          "must notify anyone.",
+     }},
+    {"databreach",
+     "Contain",
+     {
          // GDPR Art. 33(1) and (4); "aware" means reasonably certain that a breach happened (EDPB
          // Guidelines 9/2022). Other laws can set other deadlines.
          "Under GDPR, report the breach to the data protection authority without undue delay and, where "
          "feasible, within 72 hours of becoming aware, unless it is unlikely to put anyone at risk. Send "
          "what you know; a later report must say why.",
-     }},
-    {"databreach",
-     "Contain",
-     {
          // GDPR Art. 34: high risk to people means telling them without undue delay.
          "Where the risk to people is high, tell them without undue delay and in plain words: what "
          "happened, what it may mean for them and what they can do.",

@@ -40,7 +40,7 @@ struct StepCounts {
 TEST_F(PinnedDay, StepsPerPhaseAndInTotalForEveryKind) {
   const StepCounts cases[] = {
       {"ransomware", {5, 8, 5, 4, 4}, 26}, {"bec", {4, 9, 4, 4, 5}, 26},      {"malware", {4, 6, 4, 4, 4}, 22},
-      {"databreach", {7, 5, 4, 4, 5}, 25}, {"insider", {4, 8, 4, 4, 4}, 24},  {"ddos", {5, 8, 4, 4, 4}, 25},
+      {"databreach", {6, 6, 4, 4, 5}, 25}, {"insider", {4, 8, 4, 4, 4}, 24},  {"ddos", {5, 8, 4, 4, 4}, 25},
       {"generic", {4, 4, 4, 4, 4}, 20},    {"phishing", {4, 4, 4, 4, 4}, 20}, {"Ransomware", {4, 4, 4, 4, 4}, 20},
       {"", {4, 4, 4, 4, 4}, 20},
   };
@@ -104,7 +104,7 @@ TEST_F(PinnedDay, StepsKeepTheOrderThatMatters) {
       {"bec: password or sign-in block, then sessions", "bec", "Contain", "password", "session"},
       {"bec: the sessions end before the mailbox is cleaned", "bec", "Contain", "session", "mailbox rules"},
       {"databreach: stop the exposure, then assess", "databreach", "Detect", "exposure", "what kind of data"},
-      {"databreach: assess, then report", "databreach", "Detect", "what kind of data", "72 hours"},
+      {"databreach: report, then tell the people at high risk", "databreach", "Contain", "72 hours", "risk to people is high"},
       {"insider: HR and legal before the account is touched", "insider", "Contain", "HR", "sign-in"},
       {"insider: block, never delete", "insider", "Contain", "do NOT delete", "group memberships"},
       {"ddos: the provider filters first", "ddos", "Contain", "upstream", "quick captures"},
@@ -154,10 +154,11 @@ TEST_F(PinnedDay, NotificationDeadlinesAreMetBeforeEradicate) {
           }
   }
   EXPECT_GT(seen, 0u);
-  // The data-exposure plan reports to the authority in Detect and tells people at high risk in
-  // Contain; the ransomware plan raises the data breach in Detect.
-  EXPECT_LT(first_with(steps_of(plan::build({{"kind", "databreach"}}), "Detect"), "data protection authority"), 7u);
-  EXPECT_LT(first_with(steps_of(plan::build({{"kind", "databreach"}}), "Contain"), "risk to people is high"), 5u);
+  // The data-exposure plan opens Contain with the report to the authority, once the exposure is
+  // stopped and the incident declared in Detect, then tells people at high risk; the ransomware
+  // plan raises the data breach in Detect.
+  EXPECT_EQ(first_with(steps_of(plan::build({{"kind", "databreach"}}), "Contain"), "data protection authority"), 0u);
+  EXPECT_LT(first_with(steps_of(plan::build({{"kind", "databreach"}}), "Contain"), "risk to people is high"), 6u);
   EXPECT_EQ(first_with(steps_of(plan::build({{"kind", "ransomware"}}), "Detect"), "data breach"), 0u);
 }
 

@@ -103,7 +103,7 @@ TEST_F(Rendering, LayoutRulesHoldForEveryKindAndContactCount) {
         {"bank", "i"},
         {"itprovider", "j"}},
        "lines=79 contacts=10 deputies=0 notify=4 missing=0 steps=4,9,4,4,5\n"},
-      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=69 contacts=1 deputies=0 notify=4 missing=4 steps=7,5,4,4,5\n"},
+      {"one blank contact", {{"kind", "databreach"}, {"phone", " "}}, "lines=69 contacts=1 deputies=0 notify=4 missing=4 steps=6,6,4,4,5\n"},
       {"malware", {{"kind", "malware"}, {"org", "\u00C5se \u00D8stby"}}, "lines=61 contacts=0 deputies=0 notify=3 missing=3 steps=4,6,4,4,4\n"},
       {"insider", {{"kind", "insider"}, {"dpa", "Regulator"}}, "lines=68 contacts=1 deputies=0 notify=4 missing=3 steps=4,8,4,4,4\n"},
       {"ddos", {{"kind", "ddos"}, {"provider", "CDN desk"}}, "lines=68 contacts=1 deputies=0 notify=3 missing=2 steps=5,8,4,4,4\n"},
