@@ -182,15 +182,22 @@ ShapedLine shape(std::string_view s, Style style) {
     cluster_starts.erase(std::unique(cluster_starts.begin(), cluster_starts.end()), cluster_starts.end());
 
     const double k = 1000.0 / r.face->upem;
+    unsigned carrier = 0;  // the glyph of the current cluster that carries its text
     for (unsigned g = 0; g < count; ++g) {
       const std::uint32_t first = info[g].cluster;
       const auto next = std::upper_bound(cluster_starts.begin(), cluster_starts.end(), first);
       const auto end = next == cluster_starts.end() ? static_cast<std::uint32_t>(r.end) : *next;
-      const bool leads = g == 0 || info[g - 1].cluster != first;
-      const bool alone = leads && (g + 1 == count || info[g + 1].cluster != first);
-      if (!alone) line.one_to_one = false;
+      const bool starts = g == 0 || info[g - 1].cluster != first;
+      if (starts) {
+        // The widest glyph (the base rather than a mark on it), so that extraction finds the
+        // text where the cluster takes its room and sees no gap between clusters.
+        carrier = g;
+        for (unsigned i = g + 1; i < count && info[i].cluster == first; ++i)
+          if (pos[i].x_advance > pos[carrier].x_advance) carrier = i;
+      }
+      if (!starts || (g + 1 < count && info[g + 1].cluster == first)) line.one_to_one = false;
       line.glyphs.push_back({r.face, info[g].codepoint, pos[g].x_advance * k, pos[g].x_offset * k, pos[g].y_offset * k,
-                             first, end, leads, (r.level & 1) != 0});
+                             first, end, g == carrier, (r.level & 1) != 0});
       line.advance += pos[g].x_advance * k;
     }
   }

@@ -65,7 +65,7 @@ struct Glyph {
   double y_offset;
   std::uint32_t first;  // the glyph's cluster: characters [first, last) of ShapedLine::text
   std::uint32_t last;
-  bool leads;  // the cluster's first glyph, which carries its text
+  bool leads;  // the glyph of its cluster that carries the cluster's text
   bool rtl;    // from a right-to-left run
 };
 
