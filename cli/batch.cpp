@@ -668,7 +668,10 @@ struct Result {
   std::string message;
 };
 
-// Rows waiting for a worker; the reader waits when it is full, so memory stays bounded.
+// Rows waiting for a worker; the reader waits when it is full, so memory stays bounded. A
+// waiting side is woken only when there is something for it: a worker when a row arrives and it
+// is idle, the reader once the queue has drained to half, so that it fills it in one go rather
+// than being woken for every row taken.
 class JobQueue {
  public:
   explicit JobQueue(std::size_t capacity) : _capacity(capacity) {}
@@ -676,19 +679,30 @@ class JobQueue {
   // Waits up to `wait` for room; false when there was none (the caller may report progress).
   bool push(Job& job, std::chrono::milliseconds wait) {
     std::unique_lock lock(_m);
-    if (!_not_full.wait_for(lock, wait, [&] { return _jobs.size() < _capacity; })) return false;
+    if (_jobs.size() >= _capacity) {
+      _reader_waiting = true;
+      const bool room = _not_full.wait_for(lock, wait, [&] { return _jobs.size() <= _capacity / 2; });
+      _reader_waiting = false;
+      if (!room) return false;
+    }
     _jobs.push_back(std::move(job));
-    _not_empty.notify_one();
+    const bool wake = _idle > 0;
+    lock.unlock();
+    if (wake) _not_empty.notify_one();
     return true;
   }
   // Returns the next job, or nothing once closed and empty.
   std::optional<Job> pop() {
     std::unique_lock lock(_m);
+    ++_idle;
     _not_empty.wait(lock, [&] { return !_jobs.empty() || _closed; });
+    --_idle;
     if (_jobs.empty()) return std::nullopt;
     Job job = std::move(_jobs.front());
     _jobs.pop_front();
-    _not_full.notify_one();
+    const bool wake = _reader_waiting && _jobs.size() <= _capacity / 2;
+    lock.unlock();
+    if (wake) _not_full.notify_one();
     return job;
   }
   void close() {
@@ -703,6 +717,8 @@ class JobQueue {
   std::condition_variable _not_empty;
   std::deque<Job> _jobs;
   std::size_t _capacity;
+  std::size_t _idle = 0;  // workers waiting for a row
+  bool _reader_waiting = false;
   bool _closed = false;
 };
 
@@ -714,7 +730,11 @@ class Reorder {
   void put(std::size_t seq, Result result) {
     std::unique_lock lock(_m);
     // The row at the window's start is never made to wait, so the window always moves on.
-    _moved.wait(lock, [&] { return seq < _next + _slots.size(); });
+    if (seq >= _next + _slots.size()) {
+      ++_waiting;
+      _moved.wait(lock, [&] { return seq < _next + _slots.size(); });
+      --_waiting;
+    }
     _slots[seq % _slots.size()] = std::move(result);
     bool moved = false;
     for (auto* slot = &_slots[_next % _slots.size()]; slot->has_value(); slot = &_slots[_next % _slots.size()]) {
@@ -723,7 +743,9 @@ class Reorder {
       ++_next;
       moved = true;
     }
-    if (moved) _moved.notify_all();
+    const bool wake = moved && _waiting > 0;
+    lock.unlock();
+    if (wake) _moved.notify_all();
   }
 
  private:
@@ -731,12 +753,13 @@ class Reorder {
   std::condition_variable _moved;
   std::vector<std::optional<Result>> _slots;
   std::size_t _next = 0;
+  std::size_t _waiting = 0;  // workers waiting for the window to move
   std::function<void(Result&)> _emit;
 };
 
 // Renders and writes one row's files with the command line's outputs; never throws.
 Result render(const Job& job, const std::vector<BatchOutput>& formats, const std::optional<std::string>& paper,
-              const fs::path& dir) {
+              const fs::path& dir, const store::WriteOptions& write) {
   Result r;
   r.line = job.row.line;
   r.org = shown(job.row.org, MAX_ORG_CHARS);
@@ -750,7 +773,7 @@ Result render(const Job& job, const std::vector<BatchOutput>& formats, const std
     for (const BatchOutput& format : formats) {
       const std::string name = job.stem + std::string(format.suffix);
       const std::string path = (dir / name).string();
-      format.output->make(path, page).save(p, path);
+      format.output->make(path, page).save(p, path, write);
       r.files += (r.files.empty() ? "" : " ") + name;
     }
     r.ok = true;
@@ -879,14 +902,18 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
     ++(r.ok ? summary.written : summary.failed);
     done.fetch_add(1, std::memory_order_relaxed);
   });
-  JobQueue queue(2 * std::size_t{jobs});
+  // Every row's files are flushed to disk before their rename, and the folder once after the
+  // last rename (below) rather than after each: the names become durable together, at a
+  // fraction of the cost on a journalling file system. The umask is read once for the run.
+  const store::WriteOptions write{store::umask_mode(), false};
+  JobQueue queue(4 * std::size_t{jobs});
   std::vector<std::thread> workers;
   {
     const BlockStopSignals blocked;
     for (unsigned i = 0; i < jobs; ++i)
       workers.emplace_back([&] {
         while (std::optional<Job> job = queue.pop())
-          reorder.put(job->seq, render(*job, options.formats, options.paper, dir));
+          reorder.put(job->seq, render(*job, options.formats, options.paper, dir, write));
       });
   }
 
@@ -929,6 +956,8 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
         manifest_line({"", "", "", "stopped",
                        why + "; the rows after line " + std::to_string(reader.last_line()) + " were not read"}));
   }
+  // Makes every row's name durable before the manifest that lists them appears.
+  store::sync_folder(dir.string());
   manifest.commit();
   return summary;
 }

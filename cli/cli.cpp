@@ -166,7 +166,7 @@ plan::Details merged(plan::Details base, const plan::PlanDetails& given) {
 Output details_output(std::string path, const plan::Details& details) {
   // The document is made now, so that details the format cannot hold fail before anything is written.
   const store::Json doc = plan::details_json(details);
-  return {std::move(path), [doc](const plan::Plan&, const std::string& to) { store::save_json(to, doc); },
+  return {std::move(path), [doc](const plan::Plan&, const std::string& to, const store::WriteOptions& w) { store::save_json(to, doc, w); },
           [doc](const plan::Plan&) { return store::dump_json(doc) + "\n"; }};
 }
 
@@ -201,20 +201,20 @@ void check_distinct(const std::vector<NamedPath>& paths) {
 
 Output text_output(std::string path) {
   return {std::move(path),
-          [](const plan::Plan& p, const std::string& to) {
-            store::write_atomic(to, store::native_line_ends(plan::as_text(p)));
+          [](const plan::Plan& p, const std::string& to, const store::WriteOptions& w) {
+            store::write_atomic(to, store::native_line_ends(plan::as_text(p)), w);
           },
           [](const plan::Plan& p) { return plan::as_text(p) + "\n"; }};
 }
 
 Output pdf_output(std::string path, pdfw::PageSize paper) {
-  return {std::move(path), [paper](const plan::Plan& p, const std::string& to) { report::layout(p, paper).save(to); },
+  return {std::move(path), [paper](const plan::Plan& p, const std::string& to, const store::WriteOptions& w) { report::layout(p, paper).save(to, w); },
           [paper](const plan::Plan& p) { return report::layout(p, paper).build(); },
           [paper](const plan::Plan& p) { return report::layout(p, paper).missing(); }};
 }
 
 Output card_output(std::string path, pdfw::PageSize paper) {
-  return {std::move(path), [paper](const plan::Plan& p, const std::string& to) { report::card(p, paper).save(to); },
+  return {std::move(path), [paper](const plan::Plan& p, const std::string& to, const store::WriteOptions& w) { report::card(p, paper).save(to, w); },
           [paper](const plan::Plan& p) { return report::card(p, paper).build(); },
           [paper](const plan::Plan& p) { return report::card(p, paper).missing(); }};
 }
@@ -236,14 +236,14 @@ pdfw::PageSize paper_for(const std::optional<std::string>& given, const plan::Pl
 }
 
 Output json_output(std::string path) {
-  return {std::move(path), [](const plan::Plan& p, const std::string& to) { store::save_json(to, plan_json(p)); },
+  return {std::move(path), [](const plan::Plan& p, const std::string& to, const store::WriteOptions& w) { store::save_json(to, plan_json(p), w); },
           [](const plan::Plan& p) { return store::dump_json(plan_json(p)) + "\n"; }};
 }
 
 Output markdown_output(std::string path) {
   return {std::move(path),
-          [](const plan::Plan& p, const std::string& to) {
-            store::write_atomic(to, store::native_line_ends(plan::as_markdown(p)));
+          [](const plan::Plan& p, const std::string& to, const store::WriteOptions& w) {
+            store::write_atomic(to, store::native_line_ends(plan::as_markdown(p)), w);
           },
           [](const plan::Plan& p) { return plan::as_markdown(p); }};
 }
@@ -286,7 +286,7 @@ int write_outputs(const plan::Plan& plan, const std::vector<Output>& outputs, st
         out << output.console(plan) << std::flush;
         if (!out) throw std::runtime_error("standard output: write failed");
       } else {
-        output.save(plan, output.path);
+        output.save(plan, output.path, {});
       }
       if (output.missing) {
         const std::string missing = output.missing(plan);

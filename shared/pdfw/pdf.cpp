@@ -720,6 +720,8 @@ std::string Pdf::build() const {
   return out;
 }
 
-std::string Pdf::save(const std::string& path) const { return store::write_atomic(path, build()); }
+std::string Pdf::save(const std::string& path, const store::WriteOptions& options) const {
+  return store::write_atomic(path, build(), options);
+}
 
 }  // namespace pdfw

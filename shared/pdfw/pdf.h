@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pdfw/metrics.h"
+#include "store/store.h"
 
 namespace pdfw {
 
@@ -202,9 +203,9 @@ class Pdf {
   // Returns the complete PDF file. Does not change the document; the same drawing always gives
   // the same bytes.
   std::string build() const;
-  // Writes build() to `path` atomically (store::write_atomic) and returns `path`. Throws
-  // std::runtime_error with a readable reason when the file cannot be written.
-  std::string save(const std::string& path) const;
+  // Writes build() to `path` atomically (store::write_atomic with `options`) and returns `path`.
+  // Throws std::runtime_error with a readable reason when the file cannot be written.
+  std::string save(const std::string& path, const store::WriteOptions& options = {}) const;
 
  private:
   struct Embedded;  // the TrueType fonts drawing text outside WinAnsiEncoding (embed.cpp)

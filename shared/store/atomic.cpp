@@ -65,21 +65,25 @@ void refuse_foreign_link(const std::string& shown, const fs::path& link) {
 }
 
 // Where the bytes go after following symbolic links (dangling ones too): a path, or one of this
-// process's descriptors.
+// process's descriptors; for a path, what is there (the last lstat, which for anything but a
+// link is what stat would say), so that the target is looked up once.
 struct Destination {
   fs::path path;
   std::optional<int> fd;
+  std::optional<struct stat> st;  // unset when nothing is there or it cannot be examined
 };
 
 Destination resolve(const std::string& shown) {
   fs::path p = shown;
   for (int hops = 0; hops < LINK_HOPS; ++hops) {
-    if (const std::optional<int> fd = own_descriptor(p)) return {p, fd};
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) return {p, std::nullopt};
+    if (const std::optional<int> fd = own_descriptor(p)) return {p, fd, std::nullopt};
+    struct stat st{};
+    if (::lstat(p.c_str(), &st) != 0) return {p, std::nullopt, std::nullopt};
+    if (!S_ISLNK(st.st_mode)) return {p, std::nullopt, st};
     refuse_foreign_link(shown, p);
+    std::error_code ec;
     fs::path next = fs::read_symlink(p, ec);
-    if (ec) return {p, std::nullopt};
+    if (ec) return {p, std::nullopt, std::nullopt};
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
   fail(shown, ELOOP);
@@ -177,8 +181,9 @@ std::string temporary_name(const std::string& name) {
   return out;
 }
 
-// The bits a new file gets: 0666 less the process's umask (read without changing it).
-mode_t new_file_mode() {
+}  // namespace
+
+unsigned umask_mode() {
   mode_t mask = 022;
   if (FILE* f = std::fopen("/proc/self/status", "re")) {
     char line[256];
@@ -193,6 +198,8 @@ mode_t new_file_mode() {
   }
   return 0666 & ~mask;
 }
+
+namespace {
 
 // The temporary file of one save: created exclusively in the target's folder, removed at the
 // end of the scope unless renamed, and then only while it is still the file this save made.
@@ -248,22 +255,25 @@ class TempFile {
 // the kept permission bits (or the umask's for a new file), put in place by commit().
 class Replacement {
  public:
-  Replacement(const std::string& shown, const fs::path& target, std::optional<mode_t> keep)
+  Replacement(const std::string& shown, const fs::path& target, std::optional<mode_t> keep,
+              const WriteOptions& options)
       : shown_(shown), name_(target.filename().string()), dir_(open_folder(shown, target, name_)),
-        tmp_(dir_.get(), name_, shown) {
-    if (::fchmod(tmp_.fd(), keep ? *keep : new_file_mode()) != 0) fail(shown_, errno);
+        tmp_(dir_.get(), name_, shown), sync_folder_(options.sync_folder) {
+    const mode_t mode = keep ? *keep : static_cast<mode_t>(options.new_mode ? *options.new_mode : umask_mode());
+    if (::fchmod(tmp_.fd(), mode) != 0) fail(shown_, errno);
   }
 
   void write(std::string_view bytes) { write_all(tmp_.fd(), bytes, shown_); }
 
-  // Flushes the bytes to disk and renames them over the target, then makes the rename durable.
+  // Flushes the bytes to disk and renames them over the target, then (unless the caller flushes
+  // the folder itself later) makes the rename durable.
   void commit() {
     if (::fsync(tmp_.fd()) != 0) fail(shown_, errno);
     if (tmp_.close() != 0) fail(shown_, errno);
     if (::renameat(dir_.get(), tmp_.name().c_str(), dir_.get(), name_.c_str()) != 0) fail(shown_, errno);
     tmp_.renamed();
     // A failure here cannot undo the save, so it is not reported.
-    ::fsync(dir_.get());
+    if (sync_folder_) ::fsync(dir_.get());
   }
 
  private:
@@ -279,13 +289,14 @@ class Replacement {
   std::string name_;
   Fd dir_;
   TempFile tmp_;
+  bool sync_folder_;
 };
 
 }  // namespace
 
 struct AtomicFile::State {
   State(const std::string& shown, const fs::path& target, std::optional<mode_t> keep)
-      : path(shown), replacement(shown, target, keep) {}
+      : path(shown), replacement(shown, target, keep, WriteOptions{}) {}
   std::string path;
   Replacement replacement;
 };
@@ -293,12 +304,12 @@ struct AtomicFile::State {
 AtomicFile::AtomicFile(const std::string& path) {
   if (path.empty()) fail("(no file name)", ENOENT);
   const Destination dest = resolve(path);
-  struct stat old{};
-  const bool exists = !dest.fd && ::stat(dest.path.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) fail(path, EISDIR);
-  if (dest.fd || (exists && !S_ISREG(old.st_mode)))
+  const bool exists = dest.st.has_value();
+  if (exists && S_ISDIR(dest.st->st_mode)) fail(path, EISDIR);
+  if (dest.fd || (exists && !S_ISREG(dest.st->st_mode)))
     throw std::runtime_error(path + ": not a regular file; only a regular file is written in pieces");
-  _state = std::make_unique<State>(path, dest.path, exists ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt);
+  _state = std::make_unique<State>(path, dest.path,
+                                   exists ? std::optional<mode_t>(dest.st->st_mode & 07777) : std::nullopt);
 }
 
 AtomicFile::~AtomicFile() = default;
@@ -310,7 +321,9 @@ std::string AtomicFile::commit() {
   return _state->path;
 }
 
-std::string write_atomic(const std::string& path, std::string_view bytes) {
+std::string write_atomic(const std::string& path, std::string_view bytes) { return write_atomic(path, bytes, {}); }
+
+std::string write_atomic(const std::string& path, std::string_view bytes, const WriteOptions& options) {
   if (path.empty()) fail("(no file name)", ENOENT);
   const Destination dest = resolve(path);
   if (dest.fd) {
@@ -319,21 +332,27 @@ std::string write_atomic(const std::string& path, std::string_view bytes) {
   }
   const fs::path& target = dest.path;
 
-  struct stat old{};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) {
-    if (S_ISDIR(old.st_mode)) fail(path, EISDIR);
-    if (S_ISBLK(old.st_mode)) throw std::runtime_error(path + ": is a block device; a plan is not written onto a disk");
-    if (!S_ISREG(old.st_mode)) {
-      write_in_place(path, target, old.st_mode & S_IFMT, bytes);
+  if (dest.st) {
+    const mode_t mode = dest.st->st_mode;
+    if (S_ISDIR(mode)) fail(path, EISDIR);
+    if (S_ISBLK(mode)) throw std::runtime_error(path + ": is a block device; a plan is not written onto a disk");
+    if (!S_ISREG(mode)) {
+      write_in_place(path, target, mode & S_IFMT, bytes);
       return path;
     }
   }
 
-  Replacement replacement(path, target, exists ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt);
+  Replacement replacement(path, target, dest.st ? std::optional<mode_t>(dest.st->st_mode & 07777) : std::nullopt,
+                          options);
   replacement.write(bytes);
   replacement.commit();
   return path;
+}
+
+void sync_folder(const std::string& dir) {
+  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) fail(dir, errno);
+  if (::fsync(fd.get()) != 0) fail(dir, errno);
 }
 
 std::string native_line_ends(std::string_view text) {

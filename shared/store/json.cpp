@@ -529,11 +529,11 @@ Json load_json(const std::string& path, const Json& fallback) {
   return fallback.is_null() ? Json::object() : fallback;
 }
 
-std::string save_json(const std::string& path, const Json& data) {
+std::string save_json(const std::string& path, const Json& data, const WriteOptions& options) {
   // Turn the data into text first, so that data we cannot write creates nothing on disk.
   const std::string text = native_line_ends(dump_json(data));
   if (const fs::path dir = fs::path(path).parent_path(); !dir.empty()) make_directories(dir);
-  write_atomic(path, text);
+  write_atomic(path, text, options);
   return path;
 }
 

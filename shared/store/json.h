@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "store/store.h"
+
 namespace store {
 
 // Documents nested deeper than this are refused by the reader and the writer, so that neither
@@ -123,8 +125,8 @@ Json load_json(const std::string& path, const Json& fallback = Json());
 
 // Writes `data` to `path` as dump_json's text with the platform's line ends, through
 // write_atomic, after creating the folders above `path`; a bare file name is saved in the current
-// directory. Returns `path`. Throws std::runtime_error with a readable reason, leaving any file
-// already at `path` unchanged.
-std::string save_json(const std::string& path, const Json& data);
+// directory, with `options`. Returns `path`. Throws std::runtime_error with a readable reason,
+// leaving any file already at `path` unchanged.
+std::string save_json(const std::string& path, const Json& data, const WriteOptions& options = {});
 
 }  // namespace store

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,30 @@ std::string native_line_ends(std::string_view text);
 // or directory") for a directory, a block device or any failure, leaving the target as it was and
 // removing only the temporary file this save made.
 std::string write_atomic(const std::string& path, std::string_view bytes);
+
+// How write_atomic makes a save durable and which bits a new file gets. The defaults suit a
+// single save; a run of many saves into one folder may take both from the run instead.
+struct WriteOptions {
+  // The permission bits of a file that did not exist; unset means 0666 less the umask, read at
+  // each save. A run reads umask_mode() once and passes it here (reading it costs a file read).
+  std::optional<unsigned> new_mode;
+  // Whether each save also flushes its folder after the rename, so that the new name itself
+  // survives a crash at once. Either way a file's bytes are on disk before it takes the name. A
+  // run that turns this off must call sync_folder() on the folder once its saves are done;
+  // until then a crash may leave a saved file under its old name or none.
+  bool sync_folder = true;
+};
+
+// As write_atomic above, with `options`.
+std::string write_atomic(const std::string& path, std::string_view bytes, const WriteOptions& options);
+
+// Returns the bits a new file gets now: 0666 less the process's umask (read without changing
+// it). Never fails; assumes the usual 022 when the umask cannot be read.
+unsigned umask_mode();
+
+// Flushes the folder `dir` to disk, making the names saved in it durable. Throws
+// std::runtime_error with a readable reason ("<dir>: Permission denied").
+void sync_folder(const std::string& dir);
 
 // A regular file written in pieces that appears at `path` whole or not at all: the pieces go to
 // a temporary file of its own, made as write_atomic makes one, which commit() flushes to disk and
