@@ -580,6 +580,27 @@ TEST_F(Batch, AFileThatCannotBeWrittenFailsItsRowOnly) {
   EXPECT_NE(blocked.err.find("rows.csv/sub"), std::string::npos) << blocked.err;
 }
 
+// The run reads the umask once for all its new files; a file replaced keeps its own bits.
+TEST_F(Batch, NewFilesGetTheUmaskModeAndReplacedOnesKeepTheirs) {
+  const fs::path input = dir_ / "rows.csv";
+  write_bytes(input, "org\nAlpha\nBeta\n");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  write_bytes(out / "beta.txt", "old");
+  fs::permissions(out / "beta.txt", fs::perms(0604));
+  const mode_t old_mask = ::umask(027);
+  const Outcome r = run({"--batch", input.string(), "--out", out.string(), "--jobs", "2"});
+  ::umask(old_mask);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto mode = [&](const char* name) { return static_cast<unsigned>(fs::status(out / name).permissions()); };
+  EXPECT_EQ(mode("alpha.txt"), 0640u);
+  EXPECT_EQ(mode("alpha.pdf"), 0640u);
+  EXPECT_EQ(mode("beta.pdf"), 0640u);
+  EXPECT_EQ(mode("index.csv"), 0640u);
+  EXPECT_EQ(mode("beta.txt"), 0604u);
+  EXPECT_NE(read_file(out / "beta.txt"), "old");
+}
+
 TEST_F(Batch, PaperComesFromTheRowThenTheLocaleAndTheCardIsOneMoreFile) {
   const testsupport::ScopedEnv locale{"LC_ALL", "C.UTF-8"};  // A4 where no territory says otherwise
   const fs::path input = dir_ / "rows.csv";

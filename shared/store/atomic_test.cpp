@@ -155,6 +155,45 @@ TEST_F(AtomicWrite, ANewFileGetsTheUmaskModeAndALongNameStillSaves) {
   EXPECT_TRUE(only_files_are({path.filename().string()}));
 }
 
+TEST_F(AtomicWrite, UmaskModeIsTheModeANewFileGets) {
+  const mode_t old_mask = ::umask(022);
+  const std::initializer_list<std::pair<unsigned, unsigned>> cases = {{0027u, 0640u}, {0077u, 0600u}, {0u, 0666u}, {0002u, 0664u}};
+  for (const auto& [mask, mode] : cases) {
+    ::umask(static_cast<mode_t>(mask));
+    const unsigned got = store::umask_mode();
+    const fs::path path = dir_ / ("new-" + std::to_string(mask));
+    store::write_atomic(path.string(), "x");
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(got, mode) << "umask " << mask;
+    EXPECT_EQ(st.st_mode & 07777, mode) << "umask " << mask;
+  }
+  ::umask(old_mask);
+}
+
+// A run of saves may give the new files' mode itself and flush the folder once at the end; the
+// file is whole either way, an existing file keeps its bits and no temporary file is left.
+TEST_F(AtomicWrite, ModeAndFolderFlushCanComeFromTheCaller) {
+  const store::WriteOptions run{0640u, false};
+  const fs::path fresh = dir_ / "fresh.txt", kept = dir_ / "kept.txt";
+  std::ofstream(kept) << "old";
+  fs::permissions(kept, fs::perms(0604));
+  EXPECT_EQ(store::write_atomic(fresh.string(), "new bytes", run), fresh.string());
+  store::write_atomic(kept.string(), "replaced", run);
+  store::sync_folder(dir_.string());
+  EXPECT_EQ(read_file(fresh), "new bytes");
+  EXPECT_EQ(read_file(kept), "replaced");
+  EXPECT_EQ(static_cast<unsigned>(fs::status(fresh).permissions()), 0640u);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(kept).permissions()), 0604u);
+  EXPECT_TRUE(only_files_are({"fresh.txt", "kept.txt"}));
+  try {
+    store::sync_folder((dir_ / "missing").string());
+    ADD_FAILURE() << "a missing folder was flushed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), (dir_ / "missing").string() + ": No such file or directory");
+  }
+}
+
 // The writers of one round start together; every save must succeed and the target must then be
 // exactly one writer's document, never one document followed by the tail of another.
 TEST_F(AtomicWrite, ConcurrentSavesNeverGlueDocumentsTogether) {
