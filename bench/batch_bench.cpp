@@ -1,8 +1,11 @@
 // Throughput of calmstead-cli --batch in process: plans per second of wall time and per second of
-// CPU time (user + system, all threads), and the speed-up over one job, for a generated CSV.
-// Every file goes through the atomic writer with its fsync, as in real use.
+// CPU time (user + system, all threads), CPU time per plan, and the speed-up over the first run,
+// for a generated CSV. Every file goes through the atomic writer with its fsync, as in real use.
+// The context switches per plan tell waiting (a thread blocked: a lock, the disk) from being
+// pushed off a core by other work on the machine (preempted), which no change here can help.
 //
 //   batch_bench [ROWS] [JOBS...] [--formats LIST] [--dir FOLDER]   (defaults: 10000, 1 2 4 8, text,pdf, $TMPDIR)
+//   e.g. --dir /dev/shm (tmpfs) against --dir /tmp (the disk's file system)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,11 +26,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double cpu_seconds() {
+struct Usage {
+  double cpu = 0;        // user + system seconds
+  double waits = 0;      // voluntary context switches
+  double preempted = 0;  // involuntary ones
+};
+
+Usage usage() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return s(u.ru_utime) + s(u.ru_stime);
+  return {s(u.ru_utime) + s(u.ru_stime), static_cast<double>(u.ru_nvcsw), static_cast<double>(u.ru_nivcsw)};
+}
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five;
+  in >> one >> five;
+  return one.empty() ? "unknown" : one + " " + five;
 }
 
 // Rows of every kind with a few contacts, names unique so that every row is written.
@@ -70,28 +86,31 @@ int main(int argc, char** argv) {
   const fs::path input = scratch / "rows.csv";
   write_input(input, rows);
 
-  std::printf("%d plans as %s into %s, %u cores\n", rows, formats.c_str(), scratch.c_str(),
-              std::thread::hardware_concurrency());
-  std::printf("%6s %10s %12s %14s %9s %11s\n", "jobs", "wall s", "plans/s", "plans/CPU-s", "speed-up", "efficiency");
+  std::printf("%d plans as %s into %s, %u cores, load average %s\n", rows, formats.c_str(), scratch.c_str(),
+              std::thread::hardware_concurrency(), load_average().c_str());
+  std::printf("%5s %8s %9s %12s %12s %9s %10s %12s %12s\n", "jobs", "wall s", "plans/s", "plans/CPU-s", "CPU us/plan",
+              "speed-up", "efficiency", "waits/plan", "preempt/plan");
   double first_wall = 0;
   int status = 0;
   for (unsigned n : jobs) {
     const fs::path out = scratch / ("out-" + std::to_string(n));
     cli::BatchOptions options{input.string(), out.string(), cli::parse_formats(formats), n, {}, {}, false};
     std::ostringstream err;
-    const double cpu0 = cpu_seconds();
+    const Usage u0 = usage();
     const auto t0 = std::chrono::steady_clock::now();
     const cli::BatchSummary summary = cli::run_batch(options, err);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = cpu_seconds() - cpu0;
+    const Usage u1 = usage();
+    const double cpu = u1.cpu - u0.cpu;
     if (summary.written != static_cast<std::size_t>(rows)) {
       std::fprintf(stderr, "only %zu of %d plans written: %s\n", summary.written, rows, err.str().c_str());
       status = 1;
     }
     if (first_wall == 0) first_wall = wall;
     const double speedup = first_wall / wall;  // over the first run, normally one job
-    std::printf("%6u %10.3f %12.0f %14.0f %9.2f %10.0f%%\n", n, wall, rows / wall, rows / cpu, speedup,
-                100.0 * speedup * jobs.front() / n);
+    std::printf("%5u %8.3f %9.0f %12.0f %12.1f %9.2f %9.0f%% %12.2f %12.2f\n", n, wall, rows / wall, rows / cpu,
+                1e6 * cpu / rows, speedup, 100.0 * speedup * jobs.front() / n, (u1.waits - u0.waits) / rows,
+                (u1.preempted - u0.preempted) / rows);
     std::fflush(stdout);
     // Kept until the end: deleting thousands of files just before the next run would make that
     // run's file creation pay for the deletions on some file systems.
