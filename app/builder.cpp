@@ -252,8 +252,10 @@ Builder::Builder()
   restore();
 }
 
-Builder::~Builder() {
-  if (!_closed) remember();
+Builder::~Builder() { finish(); }
+
+void Builder::finish() {
+  if (!_closed) _closed = remember().isEmpty();
 }
 
 // ---- The form ---------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ class Builder {
   Builder& operator=(const Builder&) = delete;
   // Remembers the form one last time if the window was not closed (which remembers it too).
   ~Builder();
+  // Does what the destructor does for the form (remembers it unless the close already did), for a
+  // program that ends without destroying the window.
+  void finish();
 
   ui::App app;
   std::optional<plan::Plan> plan;  // the plan of the most recent build; none before the first

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -40,16 +41,23 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  QApplication qt(argc, argv);
+  auto qt = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Calmstead"));
   QApplication::setOrganizationName(QStringLiteral("Olvane"));
   QApplication::setDesktopFileName(QStringLiteral("calmstead"));
 
-  Builder builder;
+  // Never destroyed: see the end.
+  auto* builder = new Builder;
   // `calmstead FILE` starts with that details file, as the desktop does for a file it opens.
   const QStringList args = QApplication::arguments();
-  if (args.size() > 1) builder.open_details(args.at(1));
-  CloseAfterFirstPaint::install_if_asked(builder.app.root);
-  builder.app.run();
-  return 0;
+  if (args.size() > 1) builder->open_details(args.at(1));
+  CloseAfterFirstPaint::install_if_asked(builder->app.root);
+  builder->app.run();
+  // The window is gone and the form is remembered. Destroying its widgets one by one would only
+  // keep the process alive a few milliseconds longer: the system frees them all at once. Qt itself
+  // is still shut down, so the clipboard's content is handed over and the display is let go.
+  builder->finish();
+  qt.reset();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }

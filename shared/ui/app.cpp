@@ -120,6 +120,11 @@ class IconAfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint) {
       _window->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
+        // A window closed meanwhile shows no icon: no need to decode one.
+        if (!_window->isVisible()) {
+          deleteLater();
+          return;
+        }
         if (const QIcon image = _icon(_path); !image.isNull()) _window->setWindowIcon(image);
         deleteLater();
       });

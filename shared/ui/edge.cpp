@@ -20,10 +20,13 @@ bool _is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') |
 // which keeps the intent (a sans-serif, and a true monospace for the plan's columns). Resolving the
 // family once, instead of letting every font request fail over to it, keeps start-up quick.
 QString _family(std::string_view wanted) {
+  // Looked up among the installed families: QFontDatabase::hasFamily would first ask fontconfig
+  // to resolve each name as an alias, a good part of a millisecond per name at start-up.
+  static const QStringList installed = QFontDatabase::families();
   static const auto pick = [](const QString& family, std::initializer_list<const char*> substitutes) {
-    if (QFontDatabase::hasFamily(family)) return family;
+    if (installed.contains(family, Qt::CaseInsensitive)) return family;
     for (const char* s : substitutes)
-      if (QFontDatabase::hasFamily(QLatin1String(s))) return QString::fromLatin1(s);
+      if (installed.contains(QLatin1String(s), Qt::CaseInsensitive)) return QString::fromLatin1(s);
     return family;  // nothing better installed: Qt's own fallback by style hint applies
   };
   static const QString ui = pick(_qstring(theme::UI_FAMILY), {"DejaVu Sans", "Noto Sans", "Liberation Sans",
