@@ -97,6 +97,10 @@ std::optional<PdfColour> severity_colour(std::string_view severity);
 // shaped advances in the TrueType fonts that draw it. Never fails.
 double width_of(std::string_view text, std::string_view font = "F1", double size = 10);
 
+// True when `s` holds a character WinAnsiEncoding cannot show, so that text() shapes it in the
+// embedded TrueType fonts (controls and invalid bytes do not count). Never fails.
+bool needs_unicode(std::string_view s);
+
 // Returns the lines paragraph() draws for `text`, in order: words joined by single spaces, as many
 // to a line as fit in `max_width`, a word wider than that cut into pieces that fit (after a
 // "/", "-" and the like where one is near). None for blank text. Never fails.

@@ -73,20 +73,38 @@ struct Word {
 
 // A text split into words once, each measured at one point, so that wrapping it at any size
 // and width is arithmetic: widths grow in proportion to the size. Its words are a range of a
-// shared list.
+// shared list. Shaped text (outside WinAnsi) cannot be summed word by word: it is kept whole
+// and wrapped by the PDF writer, as the report's texts are.
 struct Prepared {
   std::string_view font;
   std::size_t first;
   std::size_t count;
   double space;  // the width of a space at one point
+  std::string_view source;
+  bool shaped;
 };
+
+// Where a block's lines go, in multiples of the type size: the first baseline below the block's
+// top, from baseline to baseline, and the room below the last baseline. The fallback fonts of
+// shaped text reach higher and lower than Helvetica, so their lines stand as far apart as the
+// report's (1.4) with more room below.
+struct Spacing {
+  double first;
+  double lead;
+  double after;
+};
+constexpr Spacing PLAIN_SPACING{0.8, 1.2, 0.25};
+constexpr Spacing SHAPED_SPACING{0.8, 1.4, 0.45};
+
+constexpr Spacing spacing_of(const Prepared& text) { return text.shaped ? SHAPED_SPACING : PLAIN_SPACING; }
 
 class Words {
  public:
   Words() { _words.reserve(512); }
   // Splits and measures `text`, which must outlive every use of the result.
   Prepared prepare(std::string_view text, std::string_view font) {
-    Prepared p{font, _words.size(), 0, pdfw::width_of(" ", font, 1)};
+    Prepared p{font, _words.size(), 0, pdfw::width_of(" ", font, 1), text, pdfw::needs_unicode(text)};
+    if (p.shaped) return p;
     std::size_t pos = 0;
     for (std::string_view word = next_word(text, pos); !word.empty(); word = next_word(text, pos))
       _words.push_back({word, pdfw::width_of(word, font, 1)});
@@ -134,6 +152,17 @@ void add_ellipsis(std::string& line, std::string_view font, double size, double 
 template <bool EMIT, class Emit>
 std::size_t wrap(const Words& words, const Prepared& text, double size, double width, std::size_t cap,
                  std::string& line, Emit&& emit) {
+  if (text.shaped) {
+    const std::vector<std::string> all = pdfw::wrap(text.source, width, text.font, size);
+    const std::size_t n = cap > 0 ? std::min(cap, all.size()) : all.size();
+    if constexpr (EMIT)
+      for (std::size_t i = 0; i < n; ++i) {
+        line.assign(all[i]);
+        if (i + 1 < all.size() && i + 1 == cap) add_ellipsis(line, text.font, size, width);
+        emit(std::string_view(line));
+      }
+    return n;
+  }
   const double space = text.space * size;
   std::size_t count = 0;
   bool open = false;  // a line is in progress
@@ -195,11 +224,11 @@ void mend_widow(std::vector<std::string>& lines, std::string_view font, double s
   lines.back() = std::move(moved);
 }
 
-double leading(double size) { return 1.2 * size; }
+double leading(double size) { return PLAIN_SPACING.lead * size; }
 
-// The y below `n` lines of type `size` whose block starts at `from`.
-double below(double from, std::size_t n, double size) {
-  return n == 0 ? from : from + 0.8 * size + leading(size) * static_cast<double>(n - 1) + 0.25 * size;
+// The y below `n` lines of type `size` spaced by `sp` whose block starts at `from`.
+double below(double from, std::size_t n, double size, Spacing sp = PLAIN_SPACING) {
+  return n == 0 ? from : from + sp.first * size + sp.lead * size * static_cast<double>(n - 1) + sp.after * size;
 }
 
 // Page 1 at one style: measures, or with a document to draw on also draws. `top` is the y below
@@ -214,18 +243,20 @@ class Front {
 
   // The y below a block of `text` wrapped to `width` from `from`, without drawing it.
   double measure(double from, double width, const Prepared& text, double size, std::size_t cap) {
-    return below(from, wrap<false>(_words, text, size, width, cap, _line, [](std::string_view) {}), size);
+    return below(from, wrap<false>(_words, text, size, width, cap, _line, [](std::string_view) {}), size,
+                 spacing_of(text));
   }
   // Draws (when drawing) the block that measure() measures; returns the same y.
   double block(double x, double from, double width, const Prepared& text, double size, pdfw::PdfColour colour,
                std::size_t cap) {
     if (!_out) return measure(from, width, text, size, cap);
-    double baseline = from + 0.8 * size;
+    const Spacing sp = spacing_of(text);
+    double baseline = from + sp.first * size;
     const std::size_t n = wrap<true>(_words, text, size, width, cap, _line, [&](std::string_view line) {
       _out->text(x, baseline, line, text.font, size, colour);
-      baseline += leading(size);
+      baseline += sp.lead * size;
     });
-    return below(from, n, size);
+    return below(from, n, size, sp);
   }
   // Draws (when drawing) lines already wrapped; returns the y below them.
   double lines(double x, double from, const std::vector<std::string>& lines, std::string_view font, double size,

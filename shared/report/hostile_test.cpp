@@ -99,7 +99,6 @@ std::string repeat(std::string_view s, std::size_t times) {
 struct Hostile {
   const char* name;
   plan::Details details;
-  bool card = true;  // the first-hour card too
 };
 
 // Every contact (and deputy) filled with `value` followed by the contact's key.
@@ -156,10 +155,7 @@ std::vector<Hostile> hostile_plans() {
   }
   out.push_back({"text outside WinAnsi",
                  every_contact("Z\u00FCrich \u6771\u4EAC \u0141\u00F3d\u017A \u0645\u0631\u062D\u0628\u0627 " + forty,
-                               repeat("\u6771\u4EAC", 60), "\u0141\u00F3d\u017A " + repeat("\u017A", 80)),
-                 // The card wraps shaped text by summed word widths at 1.2 x the size, which the
-                 // fallback fonts' taller lines overrun: the report alone for now.
-                 false});
+                               repeat("\u6771\u4EAC", 60), "\u0141\u00F3d\u017A " + repeat("\u017A", 80))});
   return out;
 }
 
@@ -220,7 +216,7 @@ TEST(HostileInput, EveryWordInsideTheMarginsAndNoTwoLinesOverlap) {
     for (const auto& [paper, size] : {std::pair{"A4", pdfw::A4}, std::pair{"Letter", pdfw::LETTER}}) {
       const std::string label = std::string(hostile.name) + " (" + paper + ")";
       check_document(layout(plan, size), scratch / "report.pdf", "report, " + label, keep);
-      if (hostile.card) check_document(card(plan, size), scratch / "card.pdf", "card, " + label, {});
+      check_document(card(plan, size), scratch / "card.pdf", "card, " + label, {});
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
