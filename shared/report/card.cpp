@@ -47,21 +47,23 @@ constexpr std::array<Style, 10> STYLES{{
 }};
 
 // Reads the character at s[pos], moves past it and says whether it is white space; ASCII is
-// decided without decoding.
-bool white_at(std::string_view s, std::size_t& pos) {
+// decided without decoding. Sets `wide` when the character is not ASCII.
+bool white_at(std::string_view s, std::size_t& pos, bool& wide) {
   const auto byte = static_cast<unsigned char>(s[pos]);
   if (byte < 0x80) {
     ++pos;
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
   }
+  wide = true;
   return store::is_white_space(store::next_code_point(s, pos));
 }
 
-// Returns the next word of `s` at or after `pos` (empty at the end) and moves `pos` past it.
-std::string_view next_word(std::string_view s, std::size_t& pos) {
-  for (std::size_t p = pos; pos < s.size() && white_at(s, p); p = pos) pos = p;
+// Returns the next word of `s` at or after `pos` (empty at the end) and moves `pos` past it;
+// sets `wide` when it passed a character that is not ASCII.
+std::string_view next_word(std::string_view s, std::size_t& pos, bool& wide) {
+  for (std::size_t p = pos; pos < s.size() && white_at(s, p, wide); p = pos) pos = p;
   const std::size_t start = pos;
-  for (std::size_t p = pos; pos < s.size() && !white_at(s, p); p = pos) pos = p;
+  for (std::size_t p = pos; pos < s.size() && !white_at(s, p, wide); p = pos) pos = p;
   return s.substr(start, pos - start);
 }
 
@@ -103,11 +105,21 @@ class Words {
   Words() { _words.reserve(512); }
   // Splits and measures `text`, which must outlive every use of the result.
   Prepared prepare(std::string_view text, std::string_view font) {
-    Prepared p{font, _words.size(), 0, pdfw::width_of(" ", font, 1), text, pdfw::needs_unicode(text)};
-    if (p.shaped) return p;
+    Prepared p{font, _words.size(), 0, pdfw::width_of(" ", font, 1), text, false};
     std::size_t pos = 0;
-    for (std::string_view word = next_word(text, pos); !word.empty(); word = next_word(text, pos))
+    // ASCII needs no shaping: the text is checked once, at its first other character.
+    bool wide = false, checked = false;
+    for (std::string_view word = next_word(text, pos, wide); !word.empty(); word = next_word(text, pos, wide)) {
+      if (wide && !checked) {
+        checked = true;
+        if (pdfw::needs_unicode(text)) {
+          p.shaped = true;
+          _words.resize(p.first);
+          return p;
+        }
+      }
       _words.push_back({word, pdfw::width_of(word, font, 1)});
+    }
     p.count = _words.size() - p.first;
     return p;
   }

@@ -83,10 +83,18 @@ std::string where(const Box& b) {
   return buf;
 }
 
-// Returns `s` without any white space, so that wrapped text compares with what it came from.
+// Returns `s` without any white space, so that wrapped text compares with what it came from,
+// and without the embedding marks (U+202A to U+202E) pdftotext puts around right-to-left runs.
 std::string solid(std::string_view s) {
   std::string out;
   for (const auto word : store::split_white_space(s)) out.append(word);
+  for (std::size_t at = 0; (at = out.find("\xE2\x80", at)) != std::string::npos;) {
+    const auto third = at + 2 < out.size() ? static_cast<unsigned char>(out[at + 2]) : 0;
+    if (third >= 0xAA && third <= 0xAE)
+      out.erase(at, 3);
+    else
+      ++at;
+  }
   return out;
 }
 
@@ -156,6 +164,12 @@ std::vector<Hostile> hostile_plans() {
   out.push_back({"text outside WinAnsi",
                  every_contact("Z\u00FCrich \u6771\u4EAC \u0141\u00F3d\u017A \u0645\u0631\u062D\u0628\u0627 " + forty,
                                repeat("\u6771\u4EAC", 60), "\u0141\u00F3d\u017A " + repeat("\u017A", 80))});
+  // Fallback fonts of other heights on one line: CJK, Cyrillic, Devanagari and Arabic.
+  out.push_back({"several scripts in one text",
+                 every_contact("\u6771\u4EAC\u90FD Riverside Regional Housing Association Ltd \u041E\u043B\u0435\u0433",
+                               "\u6771\u4EAC\u90FD\u6E2F\u533A\u829D\u516C\u5712\u56DB\u4E01\u76EE\u4E8C\u756A"
+                               "\u516B\u53F7 \u6771\u4EAC\u90FD\u6E2F\u533A\u829D\u516C\u5712",
+                               "\u0928\u092E\u0938\u094D\u0924\u0947 \u0645\u062D\u0645\u062F")});
   return out;
 }
 
