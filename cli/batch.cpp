@@ -903,9 +903,11 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
     done.fetch_add(1, std::memory_order_relaxed);
   });
   // Every row's files are flushed to disk before their rename, and the folder once after the
-  // last rename (below) rather than after each: the names become durable together, at a
-  // fraction of the cost on a journalling file system. The umask is read once for the run.
-  const store::WriteOptions write{store::umask_mode(), false};
+  // last rename (below) rather than after each: the names become durable together. The umask is
+  // read once for the run. Each save is tried as a new file first: a separate look-up of a name
+  // not yet there waits on the folder's lock behind the other threads' saves, and with it the
+  // threads took turns rather than working side by side.
+  const store::WriteOptions write{store::umask_mode(), false, true};
   JobQueue queue(4 * std::size_t{jobs});
   std::vector<std::thread> workers;
   {

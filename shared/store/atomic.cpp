@@ -230,6 +230,18 @@ class TempFile {
     return r;
   }
   void renamed() { renamed_ = true; }
+  // Gives the closed file `mode` through a new descriptor, once it is sure the name still holds
+  // the file this save made. False (errno set) when it cannot.
+  bool chmod(mode_t mode) {
+    Fd fd(::openat(dir_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now{};
+    if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0) return false;
+    if (now.st_dev != made_.st_dev || now.st_ino != made_.st_ino) {
+      errno = ENOENT;
+      return false;
+    }
+    return ::fchmod(fd.get(), mode) == 0;
+  }
 
  private:
   void discard() {
@@ -268,15 +280,41 @@ class Replacement {
   // Flushes the bytes to disk and renames them over the target, then (unless the caller flushes
   // the folder itself later) makes the rename durable.
   void commit() {
+    flush();
+    if (::renameat(dir_.get(), tmp_.name().c_str(), dir_.get(), name_.c_str()) != 0) fail(shown_, errno);
+    done();
+  }
+
+  // As commit(), but only while nothing has the target's name: the name is checked in the rename
+  // itself. False when something has it (or the file system cannot tell); commit() may follow.
+  bool commit_if_new() {
+    flush();
+    if (::renameat2(dir_.get(), tmp_.name().c_str(), dir_.get(), name_.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST || errno == EINVAL || errno == ENOSYS) return false;
+      fail(shown_, errno);
+    }
+    done();
+    return true;
+  }
+
+  // Gives the file, before commit(), the permission bits of the file it replaces.
+  void keep_mode(mode_t mode) {
+    if (!(flushed_ ? tmp_.chmod(mode) : ::fchmod(tmp_.fd(), mode) == 0)) fail(shown_, errno);
+  }
+
+ private:
+  void flush() {
+    if (flushed_) return;
     if (::fsync(tmp_.fd()) != 0) fail(shown_, errno);
     if (tmp_.close() != 0) fail(shown_, errno);
-    if (::renameat(dir_.get(), tmp_.name().c_str(), dir_.get(), name_.c_str()) != 0) fail(shown_, errno);
+    flushed_ = true;
+  }
+  void done() {
     tmp_.renamed();
     // A failure here cannot undo the save, so it is not reported.
     if (sync_folder_) ::fsync(dir_.get());
   }
 
- private:
   static int open_folder(const std::string& shown, const fs::path& target, const std::string& name) {
     if (name.empty() || name == "." || name == "..") fail(shown, EISDIR);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -290,7 +328,23 @@ class Replacement {
   Fd dir_;
   TempFile tmp_;
   bool sync_folder_;
+  bool flushed_ = false;
 };
+
+// A save tried as a new file first (WriteOptions::new_first): true when it is done, with the
+// temporary file taking the name or, as the name held a plain file, replacing it with that file's
+// permission bits; false, with the temporary file removed, when something else is in the way.
+bool save_new_first(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+  Replacement replacement(path, fs::path(path), std::nullopt, options);
+  replacement.write(bytes);
+  if (replacement.commit_if_new()) return true;
+  const Destination dest = resolve(path);
+  const bool plain = !dest.fd && dest.st && S_ISREG(dest.st->st_mode) && dest.path == fs::path(path);
+  if (!plain) return false;
+  replacement.keep_mode(dest.st->st_mode & 07777);
+  replacement.commit();
+  return true;
+}
 
 }  // namespace
 
@@ -325,6 +379,7 @@ std::string write_atomic(const std::string& path, std::string_view bytes) { retu
 
 std::string write_atomic(const std::string& path, std::string_view bytes, const WriteOptions& options) {
   if (path.empty()) fail("(no file name)", ENOENT);
+  if (options.new_first && !own_descriptor(path) && save_new_first(path, bytes, options)) return path;
   const Destination dest = resolve(path);
   if (dest.fd) {
     write_all(*dest.fd, bytes, path);

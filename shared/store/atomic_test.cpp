@@ -194,6 +194,44 @@ TEST_F(AtomicWrite, ModeAndFolderFlushCanComeFromTheCaller) {
   }
 }
 
+// Tried as a new file first, a save still ends as an ordinary one whatever has the name.
+TEST_F(AtomicWrite, NewFirstEndsLikeAnOrdinarySaveWhateverIsThere) {
+  const store::WriteOptions run{0640u, true, true};
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(dir_ / "kept.txt") << "old";
+  fs::permissions(dir_ / "kept.txt", fs::perms(0604));
+  std::ofstream(elsewhere / "real.txt") << "old";
+  fs::create_symlink(elsewhere / "real.txt", dir_ / "link.txt");
+  fs::create_symlink(elsewhere / "made-through-link.txt", dir_ / "dangling.txt");
+  fs::create_directories(dir_ / "folder.txt");
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  store::write_atomic((dir_ / "new.txt").string(), "new", run);
+  store::write_atomic((dir_ / "kept.txt").string(), "replaced", run);
+  store::write_atomic((dir_ / "link.txt").string(), "through the link", run);
+  store::write_atomic((dir_ / "dangling.txt").string(), "made", run);
+  EXPECT_THROW(store::write_atomic((dir_ / "folder.txt").string(), "x", run), std::runtime_error);
+  std::string from_fifo;
+  std::thread reader([&] { from_fifo = read_file(fifo); });
+  store::write_atomic(fifo, "through the fifo", run);
+  reader.join();
+
+  const auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
+  EXPECT_EQ(read_file(dir_ / "new.txt"), "new");
+  EXPECT_EQ(mode(dir_ / "new.txt"), 0640u);
+  EXPECT_EQ(read_file(dir_ / "kept.txt"), "replaced");
+  EXPECT_EQ(mode(dir_ / "kept.txt"), 0604u);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(read_file(elsewhere / "real.txt"), "through the link");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.txt"));
+  EXPECT_EQ(read_file(elsewhere / "made-through-link.txt"), "made");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.txt"));
+  EXPECT_EQ(from_fifo, "through the fifo");
+  EXPECT_TRUE(only_files_are({"elsewhere", "kept.txt", "link.txt", "dangling.txt", "folder.txt", "fifo", "new.txt"}));
+}
+
 // The writers of one round start together; every save must succeed and the target must then be
 // exactly one writer's document, never one document followed by the tail of another.
 TEST_F(AtomicWrite, ConcurrentSavesNeverGlueDocumentsTogether) {
