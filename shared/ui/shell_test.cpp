@@ -63,6 +63,7 @@ class ShellTest : public QObject {
   void minimum_size();
   void icon_data();
   void icon();
+  void no_icon_for_a_window_closed_before_its_turn();
   void say_data();
   void say();
   void say_replaces_and_rejects_bad_colours();
@@ -291,6 +292,21 @@ void ShellTest::icon() {
   } else {
     QCOMPARE(w.app.root->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
   }
+}
+
+void ShellTest::no_icon_for_a_window_closed_before_its_turn() {
+  ui::App app(QStringLiteral("Calmstead"), QStringLiteral("Writes a short incident response plan."));
+  // Closes the window just after its first frame, ahead of the icon (filters run newest first).
+  struct CloseAfterPaint : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) QTimer::singleShot(0, static_cast<QWidget*>(watched), &QWidget::close);
+      return false;
+    }
+  } closer;
+  app.root->installEventFilter(&closer);
+  QTRY_VERIFY(app.root->findChild<QObject*>(QStringLiteral("icon_loader")) == nullptr);
+  QVERIFY(!app.root->isVisible());
+  QCOMPARE(app.root->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 void ShellTest::say_data() {
