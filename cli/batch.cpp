@@ -141,6 +141,18 @@ std::string check_details(const plan::Details& details) {
   return {};
 }
 
+// Returns `row` with the details of `doc`, or with the reason why they cannot be used.
+BatchRow with_details(BatchRow row, const store::Json& doc) {
+  try {
+    row.details = plan::details_from_json(doc);
+  } catch (const std::exception& e) {
+    row.error = e.what();
+    return row;
+  }
+  row.error = check_details(row.details);
+  return row;
+}
+
 // ---- readers -------------------------------------------------------------------------------
 
 constexpr std::size_t BLOCK = 64 * 1024;
@@ -247,14 +259,7 @@ class CsvReader final : public BatchReader::Impl {
       contacts.set(std::string(contact), std::move(entry));
     }
     if (contacts.size() > 0) doc.set("contacts", std::move(contacts));
-    try {
-      row.details = plan::details_from_json(doc);
-    } catch (const std::exception& e) {
-      row.error = e.what();
-      return row;
-    }
-    row.error = check_details(row.details);
-    return row;
+    return with_details(std::move(row), doc);
   }
 
  private:
@@ -421,14 +426,7 @@ class JsonlReader final : public BatchReader::Impl {
       }
       if (const store::Json* org = doc->find("org"); org != nullptr && org->kind() == store::Json::Kind::TEXT)
         row.org = org->as_text();
-      try {
-        row.details = plan::details_from_json(*doc);
-      } catch (const std::exception& e) {
-        row.error = e.what();
-        return row;
-      }
-      row.error = check_details(row.details);
-      return row;
+      return with_details(std::move(row), *doc);
     }
   }
 
