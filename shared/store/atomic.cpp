@@ -331,10 +331,39 @@ class Replacement {
   bool flushed_ = false;
 };
 
+// A new file written without a name (O_TMPFILE) and linked in under the target's name only once
+// it is complete and on disk: one change to the folder instead of a create and a rename, which
+// is what many threads writing into one folder wait on. True when it is done; false, leaving
+// nothing behind, when the name is taken or the file system cannot do it, so the named way
+// follows. Fails like any save for a write or flush error.
+bool link_unnamed(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+  const fs::path target(path);
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") return false;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return false;
+  Fd fd(::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return false;
+  const mode_t mode = static_cast<mode_t>(options.new_mode ? *options.new_mode : umask_mode());
+  if (::fchmod(fd.get(), mode) != 0) fail(path, errno);
+  write_all(fd.get(), bytes, path);
+  if (::fsync(fd.get()) != 0) fail(path, errno);
+  // linkat fails with EEXIST rather than replace anything at the name.
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.get());
+  if (::linkat(AT_FDCWD, self, dir.get(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  // The file is complete, on disk and in place: nothing after this can undo the save.
+  fd.close();
+  if (options.sync_folder) ::fsync(dir.get());
+  return true;
+}
+
 // A save tried as a new file first (WriteOptions::new_first): true when it is done, with the
 // temporary file taking the name or, as the name held a plain file, replacing it with that file's
 // permission bits; false, with the temporary file removed, when something else is in the way.
 bool save_new_first(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+  if (link_unnamed(path, bytes, options)) return true;
   Replacement replacement(path, fs::path(path), std::nullopt, options);
   replacement.write(bytes);
   if (replacement.commit_if_new()) return true;

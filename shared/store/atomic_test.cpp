@@ -279,6 +279,45 @@ TEST_F(AtomicWrite, ConcurrentSavesNeverGlueDocumentsTogether) {
             << " temporary names seen\n";
 }
 
+// A batch's saves to a name nothing has yet race to create it: one links its finished file in,
+// the others find the name taken and replace it as an ordinary save would.
+TEST_F(AtomicWrite, NewFirstSavesRacingForOneNewNameEachSucceed) {
+  constexpr int WRITERS = 50;
+  constexpr int ROUNDS = 20;
+  const store::WriteOptions run{0640u, true, true};
+  const fs::path path = dir_ / "plan.txt";
+  std::vector<std::string> docs;
+  for (int w = 0; w < WRITERS; ++w)
+    docs.push_back("writer " + std::to_string(w) + "\n" + std::string(100 + 53 * w, 'a' + w % 26) + "\nend\n");
+  int failures = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    fs::remove(path);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < WRITERS; ++w)
+      threads.emplace_back([&, w] {
+        ++ready;
+        while (!go) std::this_thread::yield();
+        try {
+          store::write_atomic(path.string(), docs[static_cast<std::size_t>(w)], run);
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      });
+    while (ready < WRITERS) std::this_thread::yield();
+    go = true;
+    for (std::thread& t : threads) t.join();
+    failures += failed;
+    const std::string got = read_file(path);
+    EXPECT_NE(std::find(docs.begin(), docs.end(), got), docs.end()) << "round " << round;
+    EXPECT_EQ(static_cast<unsigned>(fs::status(path).permissions()), 0640u) << "round " << round;
+    EXPECT_TRUE(only_files_are({"plan.txt"})) << "round " << round;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // Reads from `fd` until the writer has come and gone; gives up after ten quiet seconds, so a
 // writer that never comes fails the test instead of hanging it.
 std::string drain(int fd) {

@@ -42,11 +42,13 @@ struct WriteOptions {
   // run that turns this off must call sync_folder() on the folder once its saves are done;
   // until then a crash may leave a saved file under its old name or none.
   bool sync_folder = true;
-  // Whether to try each save as a new file first: its temporary file takes the name only if
-  // nothing has it yet, checked by the rename itself, so there is no separate look-up of the name
-  // (one that waits on every other save in the folder). When something has the name, the save
-  // goes on as described above; a link, device or folder in the way costs a temporary file made
-  // and removed. For runs that write mostly new files into one folder.
+  // Whether to try each save as a new file first: the file is written without a name
+  // (O_TMPFILE), flushed, and linked in only if nothing has the name yet, so the folder changes
+  // once per save and is never looked up separately (both wait on every other save in the
+  // folder); where the file system cannot do that, a named temporary file takes the name by a
+  // rename that checks it. When something has the name, the save goes on as described above; a
+  // link, device or folder in the way costs a file made and dropped. For runs that write mostly
+  // new files into one folder.
   bool new_first = false;
 };
 
