@@ -20,14 +20,20 @@ plan::Plan bec_plan() {
                       {"legal", "Hart & Webb LLP"}});
 }
 
-void layout_and_build(benchmark::State& state) {
-  const plan::Plan plan = bec_plan();
+// Lays out and serialises the report of `plan` once per iteration; returns the file's size.
+std::size_t run_layout(benchmark::State& state, const plan::Plan& plan) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string pdf = report::layout(plan).build();
     bytes = pdf.size();
     benchmark::DoNotOptimize(pdf.data());
   }
+  return bytes;
+}
+
+void layout_and_build(benchmark::State& state) {
+  const plan::Plan plan = bec_plan();
+  const std::size_t bytes = run_layout(state, plan);
   state.counters["bytes_per_plan"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
@@ -57,13 +63,7 @@ void layout_and_build_cyrillic(benchmark::State& state) {
                                        {"phone", "+380 44 123 4567"},
                                        {"insurer", "\u0421\u0442\u0440\u0430\u0445\u043E\u0432\u0430 \u0433\u0440\u0443\u043F\u0430 \u0422\u0410\u0421"},
                                        {"legal", "\u042E\u0440\u0424\u0456\u0440\u043C\u0430 \u0406\u043B\u044C\u0454\u043D\u043A\u043E"}});
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string pdf = report::layout(plan).build();
-    bytes = pdf.size();
-    benchmark::DoNotOptimize(pdf.data());
-  }
-  state.counters["bytes_per_plan"] = static_cast<double>(bytes);
+  state.counters["bytes_per_plan"] = static_cast<double>(run_layout(state, plan));
 }
 BENCHMARK(layout_and_build_cyrillic)->Unit(benchmark::kMicrosecond);
 

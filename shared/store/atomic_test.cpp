@@ -232,6 +232,31 @@ TEST_F(AtomicWrite, NewFirstEndsLikeAnOrdinarySaveWhateverIsThere) {
   EXPECT_TRUE(only_files_are({"elsewhere", "kept.txt", "link.txt", "dangling.txt", "folder.txt", "fifo", "new.txt"}));
 }
 
+// Starts `writers` threads together, each calling save(w) once, runs `meanwhile` on this thread
+// while they do, and returns how many saves threw.
+template <class Save, class Meanwhile>
+int race(int writers, Save save, Meanwhile meanwhile) {
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w)
+    threads.emplace_back([&, w] {
+      ++ready;
+      while (!go) std::this_thread::yield();
+      try {
+        save(w);
+      } catch (const std::exception&) {
+        ++failed;
+      }
+    });
+  while (ready < writers) std::this_thread::yield();
+  go = true;
+  meanwhile();
+  for (std::thread& t : threads) t.join();
+  return failed;
+}
+
 // The writers of one round start together; every save must succeed and the target must then be
 // exactly one writer's document, never one document followed by the tail of another.
 TEST_F(AtomicWrite, ConcurrentSavesNeverGlueDocumentsTogether) {
@@ -244,27 +269,13 @@ TEST_F(AtomicWrite, ConcurrentSavesNeverGlueDocumentsTogether) {
   std::set<std::string> names_seen;
   int failures = 0, glued = 0;
   for (int round = 0; round < ROUNDS; ++round) {
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::atomic<int> failed{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < WRITERS; ++w)
-      threads.emplace_back([&, w] {
-        ++ready;
-        while (!go) std::this_thread::yield();
-        try {
-          store::write_atomic(path.string(), docs[static_cast<std::size_t>(w)]);
-        } catch (const std::exception&) {
-          ++failed;
-        }
-      });
-    while (ready < WRITERS) std::this_thread::yield();
-    go = true;
     // Meanwhile the folder is listed: every other name in it must be one save's own temporary file.
-    for (int look = 0; look < 20; ++look)
-      for (const auto& e : fs::directory_iterator(dir_)) names_seen.insert(e.path().filename().string());
-    for (std::thread& t : threads) t.join();
-    failures += failed;
+    failures += race(
+        WRITERS, [&](int w) { store::write_atomic(path.string(), docs[static_cast<std::size_t>(w)]); },
+        [&] {
+          for (int look = 0; look < 20; ++look)
+            for (const auto& e : fs::directory_iterator(dir_)) names_seen.insert(e.path().filename().string());
+        });
     const std::string got = read_file(path);
     if (std::find(docs.begin(), docs.end(), got) == docs.end()) ++glued;
     EXPECT_TRUE(only_files_are({"plan.txt"})) << "round " << round;
@@ -292,24 +303,8 @@ TEST_F(AtomicWrite, NewFirstSavesRacingForOneNewNameEachSucceed) {
   int failures = 0;
   for (int round = 0; round < ROUNDS; ++round) {
     fs::remove(path);
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::atomic<int> failed{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < WRITERS; ++w)
-      threads.emplace_back([&, w] {
-        ++ready;
-        while (!go) std::this_thread::yield();
-        try {
-          store::write_atomic(path.string(), docs[static_cast<std::size_t>(w)], run);
-        } catch (const std::exception&) {
-          ++failed;
-        }
-      });
-    while (ready < WRITERS) std::this_thread::yield();
-    go = true;
-    for (std::thread& t : threads) t.join();
-    failures += failed;
+    failures += race(
+        WRITERS, [&](int w) { store::write_atomic(path.string(), docs[static_cast<std::size_t>(w)], run); }, [] {});
     const std::string got = read_file(path);
     EXPECT_NE(std::find(docs.begin(), docs.end(), got), docs.end()) << "round " << round;
     EXPECT_EQ(static_cast<unsigned>(fs::status(path).permissions()), 0640u) << "round " << round;
