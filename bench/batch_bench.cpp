@@ -4,11 +4,13 @@
 // The context switches per plan tell waiting (a thread blocked: a lock, the disk) from being
 // pushed off a core by other work on the machine (preempted), which no change here can help.
 //
-//   batch_bench [ROWS] [JOBS...] [--formats LIST] [--dir FOLDER]   (defaults: 10000, 1 2 4 8, text,pdf, $TMPDIR)
+//   batch_bench [ROWS] [JOBS...] [--formats LIST] [--dir FOLDER] [--repeat N]
+//   (defaults: 10000, 1 2 4 8, text,pdf, $TMPDIR, 3: each count's fastest of N runs is shown)
 //   e.g. --dir /dev/shm (tmpfs) against --dir /tmp (the disk's file system)
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +58,32 @@ void write_input(const fs::path& path, int rows) {
         << ",security@client" << i << ".example,\"Policy " << i << ", hotline 0800 555 0199\",Deputy " << i << "\n";
 }
 
+struct Run {
+  double wall = 0;
+  Usage used;
+};
+
+// One run of `n` jobs into a folder of its own; exits the benchmark when a plan was not written.
+Run run_once(const fs::path& input, const fs::path& out, const std::string& formats, unsigned n, int rows) {
+  cli::BatchOptions options{input.string(), out.string(), cli::parse_formats(formats), n, {}, {}, false};
+  std::ostringstream err;
+  const Usage u0 = usage();
+  const auto t0 = std::chrono::steady_clock::now();
+  const cli::BatchSummary summary = cli::run_batch(options, err);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const Usage u1 = usage();
+  if (summary.written != static_cast<std::size_t>(rows)) {
+    std::fprintf(stderr, "only %zu of %d plans written: %s\n", summary.written, rows, err.str().c_str());
+    std::exit(1);
+  }
+  return {wall, {u1.cpu - u0.cpu, u1.waits - u0.waits, u1.preempted - u0.preempted}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int rows = 10000;
+  int repeat = 3;
   std::vector<unsigned> jobs;
   std::string formats = "text,pdf";
   fs::path base = fs::temp_directory_path();
@@ -69,6 +93,8 @@ int main(int argc, char** argv) {
       formats = argv[++i];
     } else if (a == "--dir" && i + 1 < argc) {
       base = argv[++i];
+    } else if (a == "--repeat" && i + 1 < argc) {
+      repeat = std::max(1, std::atoi(argv[++i]));
     } else if (rows == 10000 && jobs.empty() && i == 1) {
       rows = std::atoi(a.c_str());
     } else {
@@ -86,35 +112,32 @@ int main(int argc, char** argv) {
   const fs::path input = scratch / "rows.csv";
   write_input(input, rows);
 
-  std::printf("%d plans as %s into %s, %u cores, load average %s\n", rows, formats.c_str(), scratch.c_str(),
-              std::thread::hardware_concurrency(), load_average().c_str());
-  std::printf("%5s %8s %9s %12s %12s %9s %10s %12s %12s\n", "jobs", "wall s", "plans/s", "plans/CPU-s", "CPU us/plan",
-              "speed-up", "efficiency", "waits/plan", "preempt/plan");
-  double first_wall = 0;
-  int status = 0;
-  for (unsigned n : jobs) {
-    const fs::path out = scratch / ("out-" + std::to_string(n));
-    cli::BatchOptions options{input.string(), out.string(), cli::parse_formats(formats), n, {}, {}, false};
-    std::ostringstream err;
-    const Usage u0 = usage();
-    const auto t0 = std::chrono::steady_clock::now();
-    const cli::BatchSummary summary = cli::run_batch(options, err);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const Usage u1 = usage();
-    const double cpu = u1.cpu - u0.cpu;
-    if (summary.written != static_cast<std::size_t>(rows)) {
-      std::fprintf(stderr, "only %zu of %d plans written: %s\n", summary.written, rows, err.str().c_str());
-      status = 1;
-    }
-    if (first_wall == 0) first_wall = wall;
-    const double speedup = first_wall / wall;  // over the first run, normally one job
-    std::printf("%5u %8.3f %9.0f %12.0f %12.1f %9.2f %9.0f%% %12.2f %12.2f\n", n, wall, rows / wall, rows / cpu,
-                1e6 * cpu / rows, speedup, 100.0 * speedup * jobs.front() / n, (u1.waits - u0.waits) / rows,
-                (u1.preempted - u0.preempted) / rows);
-    std::fflush(stdout);
-    // Kept until the end: deleting thousands of files just before the next run would make that
-    // run's file creation pay for the deletions on some file systems.
-  }
+  std::printf("%d plans as %s into %s, %u cores, load average %s, best of %d rounds\n", rows, formats.c_str(),
+              scratch.c_str(), std::thread::hardware_concurrency(), load_average().c_str(), repeat);
+  // The job counts take turns round by round, so that a busy spell on the machine slows one run
+  // of each rather than every run of one; each count keeps its fastest run.
+  std::vector<std::vector<Run>> runs(jobs.size());
+  for (int round = 0; round < repeat; ++round)
+    for (std::size_t j = 0; j < jobs.size(); ++j)
+      // Kept until the end: deleting thousands of files just before the next run would make that
+      // run's file creation pay for the deletions on some file systems.
+      runs[j].push_back(run_once(input, scratch / ("out-" + std::to_string(round) + "-" + std::to_string(jobs[j])),
+                                 formats, jobs[j], rows));
   fs::remove_all(scratch);
-  return status;
+
+  std::printf("%5s %8s %8s %9s %12s %12s %9s %10s %12s %12s\n", "jobs", "best s", "median s", "plans/s",
+              "plans/CPU-s", "CPU us/plan", "speed-up", "efficiency", "waits/plan", "preempt/plan");
+  double first_wall = 0;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    std::vector<Run> sorted = runs[j];
+    std::sort(sorted.begin(), sorted.end(), [](const Run& a, const Run& b) { return a.wall < b.wall; });
+    const Run& best = sorted.front();
+    const double median = sorted[sorted.size() / 2].wall;
+    if (first_wall == 0) first_wall = best.wall;
+    const double speedup = first_wall / best.wall;  // over the first count, normally one job
+    std::printf("%5u %8.3f %8.3f %9.0f %12.0f %12.1f %9.2f %9.0f%% %12.2f %12.2f\n", jobs[j], best.wall, median,
+                rows / best.wall, rows / best.used.cpu, 1e6 * best.used.cpu / rows, speedup,
+                100.0 * speedup * jobs.front() / jobs[j], best.used.waits / rows, best.used.preempted / rows);
+  }
+  return 0;
 }

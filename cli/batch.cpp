@@ -905,7 +905,8 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   // read once for the run. Each save is tried as a new file first: a separate look-up of a name
   // not yet there waits on the folder's lock behind the other threads' saves, and with it the
   // threads took turns rather than working side by side.
-  const store::WriteOptions write{store::umask_mode(), false, true};
+  const store::Folder folder(dir.string());
+  const store::WriteOptions write{store::umask_mode(), false, true, &folder};
   JobQueue queue(4 * std::size_t{jobs});
   std::vector<std::thread> workers;
   {

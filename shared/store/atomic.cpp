@@ -331,6 +331,24 @@ class Replacement {
   bool flushed_ = false;
 };
 
+// Gives the unnamed file `fd` the name `name` in the folder `dir`; false when something has the
+// name (linkat never replaces) or the link cannot be made. The descriptor itself is linked where
+// the kernel allows it (since Linux 6.10 for a file the process opened; before, only with
+// CAP_DAC_READ_SEARCH). Elsewhere the file is linked through its /proc entry, and the refusal is
+// remembered; the thread's own entry, as every thread's look-ups of the process's one fd folder
+// would take turns on it.
+bool link_in(int fd, int dir, const std::string& name) {
+  static std::atomic<bool> by_descriptor{true};
+  if (by_descriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    by_descriptor.store(false, std::memory_order_relaxed);
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/thread-self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // A new file written without a name (O_TMPFILE) and linked in under the target's name only once
 // it is complete and on disk: one change to the folder instead of a create and a rename, which
 // is what many threads writing into one folder wait on. True when it is done; false, leaving
@@ -341,21 +359,20 @@ bool link_unnamed(const std::string& path, std::string_view bytes, const WriteOp
   const std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..") return false;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return false;
-  Fd fd(::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  const bool held = options.folder != nullptr && folder == fs::path(options.folder->path());
+  Fd opened(held ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int dir = held ? options.folder->fd() : opened.get();
+  if (dir < 0) return false;
+  Fd fd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (fd.get() < 0) return false;
   const mode_t mode = static_cast<mode_t>(options.new_mode ? *options.new_mode : umask_mode());
   if (::fchmod(fd.get(), mode) != 0) fail(path, errno);
   write_all(fd.get(), bytes, path);
   if (::fsync(fd.get()) != 0) fail(path, errno);
-  // linkat fails with EEXIST rather than replace anything at the name.
-  char self[32];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.get());
-  if (::linkat(AT_FDCWD, self, dir.get(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (!link_in(fd.get(), dir, name)) return false;
   // The file is complete, on disk and in place: nothing after this can undo the save.
   fd.close();
-  if (options.sync_folder) ::fsync(dir.get());
+  if (options.sync_folder) ::fsync(dir);
   return true;
 }
 
@@ -432,6 +449,14 @@ std::string write_atomic(const std::string& path, std::string_view bytes, const 
   replacement.commit();
   return path;
 }
+
+Folder::Folder(const std::string& dir) : _path(dir), _fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (_fd < 0) fail(dir, errno);
+  // "out/" names the folder that "out/a.txt" is in: the saves compare it with their parent path.
+  while (_path.size() > 1 && _path.back() == '/') _path.pop_back();
+}
+
+Folder::~Folder() { ::close(_fd); }
 
 void sync_folder(const std::string& dir) {
   Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -232,6 +232,37 @@ TEST_F(AtomicWrite, NewFirstEndsLikeAnOrdinarySaveWhateverIsThere) {
   EXPECT_TRUE(only_files_are({"elsewhere", "kept.txt", "link.txt", "dangling.txt", "folder.txt", "fifo", "new.txt"}));
 }
 
+// A run may hold its folder open: saves of names directly in it go through the open folder,
+// others ignore it, and a trailing separator names the same folder.
+TEST_F(AtomicWrite, NewFirstSavesUseTheHeldFolderOnlyForNamesInIt) {
+  const fs::path sub = dir_ / "sub";
+  fs::create_directories(sub);
+  for (const std::string& held : {dir_.string(), dir_.string() + "/"}) {
+    const store::Folder folder(held);
+    EXPECT_EQ(folder.path(), dir_.string());
+    const store::WriteOptions run{0640u, false, true, &folder};
+    const struct {
+      fs::path path;
+      std::string bytes;
+    } cases[] = {{dir_ / "in.txt", "in the folder"}, {sub / "below.txt", "in a folder below"},
+                 {sub / ".." / "up.txt", "through a parent link"}};
+    for (const auto& c : cases) {
+      fs::remove(c.path);
+      store::write_atomic(c.path.string(), c.bytes, run);
+      EXPECT_EQ(read_file(c.path), c.bytes) << c.path << " with " << held;
+      EXPECT_EQ(static_cast<unsigned>(fs::status(c.path).permissions()), 0640u) << c.path;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "below.txt"));
+  }
+  EXPECT_TRUE(only_files_are({"in.txt", "sub", "up.txt"}));
+  try {
+    const store::Folder missing((dir_ / "missing").string());
+    ADD_FAILURE() << "a missing folder was opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), (dir_ / "missing").string() + ": No such file or directory");
+  }
+}
+
 // Starts `writers` threads together, each calling save(w) once, runs `meanwhile` on this thread
 // while they do, and returns how many saves threw.
 template <class Save, class Meanwhile>

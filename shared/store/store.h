@@ -31,6 +31,8 @@ std::string native_line_ends(std::string_view text);
 // removing only the temporary file this save made.
 std::string write_atomic(const std::string& path, std::string_view bytes);
 
+class Folder;
+
 // How write_atomic makes a save durable and which bits a new file gets. The defaults suit a
 // single save; a run of many saves into one folder may take both from the run instead.
 struct WriteOptions {
@@ -50,6 +52,10 @@ struct WriteOptions {
   // link, device or folder in the way costs a file made and dropped. For runs that write mostly
   // new files into one folder.
   bool new_first = false;
+  // The folder of a run's saves, held open by the run: a new-first save of a name directly in
+  // it links its file in through the open folder instead of looking the folder up again. Any
+  // other save ignores it. Must outlive the saves that name it.
+  const Folder* folder = nullptr;
 };
 
 // As write_atomic above, with `options`.
@@ -62,6 +68,25 @@ unsigned umask_mode();
 // Flushes the folder `dir` to disk, making the names saved in it durable. Throws
 // std::runtime_error with a readable reason ("<dir>: Permission denied").
 void sync_folder(const std::string& dir);
+
+// A folder held open for a run of saves into it (see WriteOptions::folder).
+class Folder {
+ public:
+  // Opens the folder `dir`. Throws std::runtime_error ("<dir>: Not a directory").
+  explicit Folder(const std::string& dir);
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // The folder's path as given, without a trailing separator.
+  const std::string& path() const { return _path; }
+  // Its open descriptor (read-only, close-on-exec).
+  int fd() const { return _fd; }
+
+ private:
+  std::string _path;
+  int _fd;
+};
 
 // A regular file written in pieces that appears at `path` whole or not at all: the pieces go to
 // a temporary file of its own, made as write_atomic makes one, which commit() flushes to disk and
