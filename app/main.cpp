@@ -5,10 +5,13 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -41,7 +44,12 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
+  // Reading the system's font configuration is the slowest single step before the first frame,
+  // and Qt does it at the first text it measures. It needs nothing from Qt, so it runs while Qt
+  // loads its platform plugin and connects to the display, and is done before any widget exists.
+  std::thread fonts([] { FcInit(); });
   auto qt = std::make_unique<QApplication>(argc, argv);
+  fonts.join();
   QApplication::setApplicationName(QStringLiteral("Calmstead"));
   QApplication::setOrganizationName(QStringLiteral("Olvane"));
   QApplication::setDesktopFileName(QStringLiteral("calmstead"));
