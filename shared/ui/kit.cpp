@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -41,19 +42,93 @@ class CardFrame : public QFrame {
   bool hasHeightForWidth() const override { return false; }
 };
 
-// A one-line entry whose preferred width is a number of average characters of its font.
+// A one-line entry whose preferred width is a number of average characters of its font. It paints
+// its own flat look (CARD_2, a LINE border that takes the highlight colour while focused, `pad_y`
+// more room above and below the text) instead of carrying a style sheet: a style sheet per entry
+// is parsed and matched for each one, a large part of the window's start-up. A masked entry keeps
+// a sheet, the one way to choose its mask character, and so does one made inside a widget that
+// carries a style sheet, whose engine would paint over the background.
 class SizedEntry : public QLineEdit {
  public:
-  SizedEntry(QWidget* parent, int chars) : QLineEdit(parent), _chars(chars) {}
+  SizedEntry(QWidget* parent, int chars, int pad_y, bool sheet) : QLineEdit(parent), _chars(chars), _painted(!sheet) {
+    if (!_painted) return;
+    setFrame(false);
+    setTextMargins(BORDER, BORDER + pad_y, BORDER, BORDER + pad_y);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, qcolor(theme::CARD_2));
+    p.setColor(QPalette::Text, qcolor(theme::INK));
+    setPalette(p);
+  }
   QSize sizeHint() const override {
-    const QSize base = QLineEdit::sizeHint();  // sized by Qt for 17 'x'
+    const QSize base = _painted ? _framed(QLineEdit::sizeHint()) : QLineEdit::sizeHint();  // for 17 'x'
     const QFontMetrics fm(font());
     return {base.width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) + _chars * fm.averageCharWidth(),
             base.height()};
   }
+  QSize minimumSizeHint() const override {
+    return _painted ? _framed(QLineEdit::minimumSizeHint()) : QLineEdit::minimumSizeHint();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!_painted) return;
+    QPainter painter(this);
+    painter.setPen(hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::LINE));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 
  private:
+  static constexpr int BORDER = 1;
+  // What Qt's frameless size hint lacks next to the bordered, padded one: the style's own
+  // allowance for a frameless entry is not part of the look.
+  QSize _framed(QSize frameless) const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize inner = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(0, 0), this);
+    return frameless - inner;
+  }
   int _chars;
+  bool _painted;
+};
+
+// A flat push button that paints its own look (background to the edge, the caption centred in
+// 16 px left and right and 7 px above and below, other colours while pressed or disabled)
+// instead of carrying a style sheet, for the same reason as SizedEntry.
+class FlatButton : public QPushButton {
+ public:
+  static constexpr int PAD_X = 16;
+  static constexpr int PAD_Y = 7;
+  FlatButton(const QString& text, QWidget* parent, QColor background, QColor caption, QColor pressed)
+      : QPushButton(text, parent), _background(background), _caption(caption), _pressed(pressed) {}
+  QSize sizeHint() const override {
+    if (_hint_text != text() || _hint_font != font()) {
+      _hint_text = text();
+      _hint_font = font();
+      // As Qt sizes a push button: an empty one as wide as "XXXX".
+      const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
+      _hint = QFontMetrics(font()).size(Qt::TextShowMnemonic, shown) + QSize(2 * PAD_X, 2 * PAD_Y);
+    }
+    return _hint;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const bool down = isDown() || isChecked();
+    painter.fillRect(rect(), down ? _pressed : _background);
+    painter.setPen(!isEnabled() ? qcolor(theme::INK_3) : down ? qcolor(WHITE) : _caption);
+    painter.drawText(rect().adjusted(PAD_X, PAD_Y, -PAD_X, -PAD_Y), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+  }
+
+ private:
+  QColor _background;
+  QColor _caption;
+  QColor _pressed;
+  mutable QSize _hint;
+  mutable QString _hint_text;
+  mutable QFont _hint_font;
 };
 
 // A text area whose preferred height is a number of lines of its font.
@@ -145,11 +220,20 @@ QString _entry_style(const QString& show, int pad_y) {
   return style + QStringLiteral(" } QLineEdit:focus { border-color: palette(highlight); }");
 }
 
+// True when a style sheet reaches `w`: then Qt's style-sheet engine draws its background.
+bool _under_style_sheet(const QWidget* w) {
+  if (!qApp->styleSheet().isEmpty()) return true;
+  for (; w != nullptr; w = w->parentWidget())
+    if (!w->styleSheet().isEmpty()) return true;
+  return false;
+}
+
 SizedEntry* _make_entry(QWidget* parent, int width, const QString& show, int pad_y) {
-  auto* e = new SizedEntry(parent, width);
+  const bool sheet = !show.isEmpty() || _under_style_sheet(parent);
+  auto* e = new SizedEntry(parent, width, pad_y, sheet);
   e->setObjectName(QStringLiteral("entry"));
   e->setFont(qfont(theme::MONO));
-  e->setStyleSheet(_entry_style(show, pad_y));
+  if (sheet) e->setStyleSheet(_entry_style(show, pad_y));
   if (!show.isEmpty()) e->setEchoMode(QLineEdit::Password);
   return e;
 }
@@ -307,16 +391,11 @@ QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, 
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary,
                     bool danger) {
   _need(parent, "button");
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QStringLiteral("button"));
   const theme::ThemeColour background = danger ? DARK_RED : primary ? theme::BLUE : theme::CARD;
   const theme::ThemeColour caption = (danger || primary) ? WHITE : theme::INK;
   const theme::ThemeColour pressed = primary ? theme::CYAN : theme::LINE;
-  b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                                  " padding: 7px 16px; }"
-                                  " QPushButton:pressed { background-color: %3; color: %4; }"
-                                  " QPushButton:disabled { color: %5; }")
-                       .arg(_hex(background), _hex(caption), _hex(pressed), _hex(WHITE), _hex(theme::INK_3)));
+  auto* b = new FlatButton(text, parent, qcolor(background), qcolor(caption), qcolor(pressed));
+  b->setObjectName(QStringLiteral("button"));
   b->setFont(qfont(theme::FONT_B));
   b->setCursor(Qt::PointingHandCursor);
   if (command)

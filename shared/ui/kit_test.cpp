@@ -60,6 +60,25 @@ struct Host {
   }
 };
 
+// The look of the kit's entries and buttons, written as the style sheets Qt's own style-sheet
+// engine draws; the kit paints these widgets itself, and must paint exactly this.
+QString entry_sheet(int pad_y) {
+  return QStringLiteral(
+             "QLineEdit { background-color: %1; color: %2; border: 1px solid %3;"
+             " padding-top: %4px; padding-bottom: %4px; }"
+             " QLineEdit:focus { border-color: palette(highlight); }")
+      .arg(c(theme::CARD_2).name(), c(theme::INK).name(), c(theme::LINE).name())
+      .arg(pad_y);
+}
+
+QString button_sheet(const QString& background, const QString& caption, const QString& pressed) {
+  return QStringLiteral(
+             "QPushButton { background-color: %1; color: %2; border: none; padding: 7px 16px; }"
+             " QPushButton:pressed { background-color: %3; color: #FFFFFF; }"
+             " QPushButton:disabled { color: %4; }")
+      .arg(background, caption, pressed, c(theme::INK_3).name());
+}
+
 }  // namespace
 
 class KitTest : public QObject {
@@ -80,6 +99,8 @@ class KitTest : public QObject {
   void button_variants_data();
   void button_variants();
   void button_clicks_calls_and_cursor();
+  void entries_and_buttons_draw_their_style_sheet_look_data();
+  void entries_and_buttons_draw_their_style_sheet_look();
   void mono_box_frame_bar_and_padding();
   void mono_box_wrap_data();
   void mono_box_wrap();
@@ -716,6 +737,114 @@ void KitTest::message_boxes() {
   else
     ui::inform(QStringLiteral("Calmstead"), QStringLiteral("Could not save: <disk> full"));
   QVERIFY(seen);
+}
+
+void KitTest::entries_and_buttons_draw_their_style_sheet_look_data() {
+  QTest::addColumn<QString>("kind");  // entry, field, button, primary, danger
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("state");  // plain, focused, selected, hovered, pressed, disabled, inside a styled box
+  for (const char* kind : {"entry", "field"})
+    for (const QString& state : {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("selected"),
+                                 QStringLiteral("hovered"), QStringLiteral("disabled"), QStringLiteral("styled box")})
+      for (const char* text : {"", "Riverside Housing Ltd +44 161 496 0000 and more than fits in the box"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3 chars").arg(QLatin1String(kind), state).arg(qstrlen(text))))
+            << kind << text << state;
+  for (const char* kind : {"button", "primary", "danger"})
+    for (const QString& state : {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("hovered"),
+                                 QStringLiteral("pressed"), QStringLiteral("disabled"), QStringLiteral("styled box")})
+      for (const char* text : {"Build the plan", "Open\u2026", "\u2191", ""})
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1, %2, \"%3\"").arg(QLatin1String(kind), state, QString::fromUtf8(text))))
+            << kind << QString::fromUtf8(text) << state;
+}
+
+void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
+  QFETCH(QString, kind);
+  QFETCH(QString, text);
+  QFETCH(QString, state);
+  const int flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a steady text cursor, the same in both pictures
+  const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+  Host host(theme::GROUND, QSize(700, 200));
+  QWidget* place = host.w.get();
+  if (state == QLatin1String("styled box")) {
+    // A container's style sheet for other kinds of widget reaches these too, through Qt's engine.
+    place = new QWidget(host.w.get());
+    place->setGeometry(0, 0, 700, 200);
+    place->setStyleSheet(
+        QStringLiteral("QComboBox { background: #02121F; } QListWidget { border: 1px solid #134A86; }"));
+  }
+  QWidget* kit = nullptr;
+  QWidget* sheet = nullptr;
+  if (kind == QLatin1String("entry") || kind == QLatin1String("field")) {
+    const bool field = kind == QLatin1String("field");
+    auto* column = new QVBoxLayout(place);
+    QLineEdit* e = field ? ui::field(place, QStringLiteral("Name"), text) : ui::entry(place);
+    e->setText(text);
+    if (!field) column->addWidget(e);
+    auto* reference = new QLineEdit(text, place);
+    reference->setFont(e->font());
+    reference->setStyleSheet(entry_sheet(field ? 4 : 0));
+    column->addWidget(reference);
+    for (QLineEdit* one : {e, reference}) one->setCursorPosition(0);
+    kit = e;
+    sheet = reference;
+  } else {
+    const bool primary = kind == QLatin1String("primary");
+    const bool danger = kind == QLatin1String("danger");
+    QPushButton* b = ui::button(
+        place, text, [] {}, primary, danger);
+    auto* reference = new QPushButton(text, place);
+    reference->setFont(b->font());
+    reference->setStyleSheet(button_sheet(danger    ? "#7A2020"
+                                          : primary ? "#1A6FD4"
+                                                    : "#0B3768",
+                                          (danger || primary) ? "#FFFFFF" : "#EAF3FD",
+                                          primary ? "#3B93E8" : "#134A86"));
+    b->setGeometry(QRect(QPoint(10, 10), b->sizeHint()));
+    reference->setGeometry(QRect(QPoint(10, 100), reference->sizeHint()));
+    kit = b;
+    sheet = reference;
+  }
+  host.show();
+  QSize hint = sheet->sizeHint();
+  if (qobject_cast<QLineEdit*>(kit)) {
+    // The kit's entries are 32 average characters wide where Qt's are 17 'x'.
+    const QFontMetrics fm(kit->font());
+    hint.rwidth() += 32 * fm.averageCharWidth() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+  }
+  QCOMPARE(kit->sizeHint(), hint);
+  QCOMPARE(kit->minimumSizeHint(), sheet->minimumSizeHint());
+  QCOMPARE(kit->size(), sheet->size());
+  // Painted by the widget itself, without a style sheet to parse; only an entry that a container's
+  // sheet reaches carries one, so that Qt's engine draws it whole.
+  QCOMPARE(kit->styleSheet().isEmpty(), state != QLatin1String("styled box") || !qobject_cast<QLineEdit*>(kit));
+
+  // Puts `w` in the state of this row and returns its picture.
+  const auto picture = [&](QWidget* w) {
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    if (state == QLatin1String("disabled")) w->setEnabled(false);
+    if (state == QLatin1String("pressed")) static_cast<QPushButton*>(w)->setDown(true);
+    if (state == QLatin1String("hovered")) {
+      QTest::mouseMove(w, w->rect().center());
+      if (!QTest::qWaitFor([w] { return w->underMouse(); })) return QImage();
+    }
+    if (state == QLatin1String("focused") || state == QLatin1String("selected")) {
+      w->setFocus(Qt::TabFocusReason);
+      if (!QTest::qWaitFor([w] { return w->hasFocus(); })) return QImage();
+      if (state == QLatin1String("selected")) static_cast<QLineEdit*>(w)->selectAll();
+    }
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage drawn = picture(kit);
+  const QImage expected = picture(sheet);
+  QVERIFY(!drawn.isNull() && !expected.isNull());
+  if (drawn != expected) {
+    const QString where = QDir::temp().filePath(QStringLiteral("kit-look-%1").arg(QCoreApplication::applicationPid()));
+    drawn.save(where + QStringLiteral("-drawn.png"));
+    expected.save(where + QStringLiteral("-expected.png"));
+    QFAIL(qPrintable(QStringLiteral("The pictures differ; see %1-*.png").arg(where)));
+  }
 }
 
 QTEST_MAIN(KitTest)
