@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -661,9 +663,10 @@ struct Job {
 struct Result {
   std::size_t line = 0;
   std::string org;
-  std::string files;
+  std::vector<std::string> files;
   bool ok = false;
   std::string message;
+  store::UnnamedFiles unnamed;  // files written but not yet named, waiting for a flush
 };
 
 // Rows waiting for a worker; the reader waits when it is full, so memory stays bounded. A
@@ -689,12 +692,15 @@ class JobQueue {
     if (wake) _not_empty.notify_one();
     return true;
   }
-  // Returns the next job, or nothing once closed and empty.
-  std::optional<Job> pop() {
+  // Returns the next job, or nothing once closed and empty; without `wait`, nothing at once when
+  // no job is there yet.
+  std::optional<Job> pop(bool wait = true) {
     std::unique_lock lock(_m);
-    ++_idle;
-    _not_empty.wait(lock, [&] { return !_jobs.empty() || _closed; });
-    --_idle;
+    if (wait) {
+      ++_idle;
+      _not_empty.wait(lock, [&] { return !_jobs.empty() || _closed; });
+      --_idle;
+    }
     if (_jobs.empty()) return std::nullopt;
     Job job = std::move(_jobs.front());
     _jobs.pop_front();
@@ -757,8 +763,11 @@ class Reorder {
 
 // Renders and writes one row's files with the command line's outputs; never throws.
 Result render(const Job& job, const std::vector<BatchOutput>& formats, const std::optional<std::string>& paper,
-              const fs::path& dir, const store::WriteOptions& write) {
+              const fs::path& dir, const store::WriteOptions& run, bool group_flushes, std::atomic<long>& room) {
   Result r;
+  r.unnamed.room = &room;
+  store::WriteOptions write = run;
+  if (group_flushes) write.unnamed = &r.unnamed;
   r.line = job.row.line;
   r.org = shown(job.row.org, MAX_ORG_CHARS);
   if (!job.row.error.empty()) {
@@ -772,13 +781,141 @@ Result render(const Job& job, const std::vector<BatchOutput>& formats, const std
       const std::string name = job.stem + std::string(format.suffix);
       const std::string path = (dir / name).string();
       format.output->make(path, page).save(p, path, write);
-      r.files += (r.files.empty() ? "" : " ") + name;
+      r.files.push_back(name);
     }
     r.ok = true;
   } catch (const std::exception& e) {
     r.message = shown(std::string("could not save: ") + e.what(), 1000);
   }
   return r;
+}
+
+// Names the row's files that waited for the flush, or, where the flush or the naming failed,
+// drops them and marks the row failed; never throws.
+void name_files(Result& r, const std::string& flush_error) {
+  for (auto& [name, file] : r.unnamed.files) {
+    try {
+      if (!flush_error.empty()) throw std::runtime_error(flush_error);
+      file.name(name);
+    } catch (const std::exception& e) {
+      r.files.erase(std::remove(r.files.begin(), r.files.end(), name), r.files.end());
+      r.ok = false;
+      if (r.message.empty()) r.message = shown(std::string("could not save: ") + e.what(), 1000);
+    }
+  }
+  r.unnamed.files.clear();
+}
+
+// Flushes the output folder's file system for the rows whose files wait unnamed: each flush
+// covers every file written before it started, so that many rows share one (on a disk, each
+// flush costs more than writing a plan). A flush starts once a worker waits for one, once
+// FLUSH_EVERY files wait, or FLUSH_AFTER after the first of them, so that the next flush is
+// usually under way, or done, before anyone waits.
+class Flusher {
+ public:
+  static constexpr std::size_t FLUSH_EVERY = 16;
+  static constexpr std::chrono::milliseconds FLUSH_AFTER{2};
+
+  explicit Flusher(const store::Folder& folder) : _folder(folder), _thread([this] { run(); }) {}
+  ~Flusher() {
+    {
+      std::lock_guard lock(_m);
+      _stop = true;
+    }
+    _work.notify_one();
+    _thread.join();
+  }
+  Flusher(const Flusher&) = delete;
+  Flusher& operator=(const Flusher&) = delete;
+
+  // Counts `files` just written; returns the number of the flush that puts them on disk.
+  std::uint64_t written(std::size_t files) {
+    std::unique_lock lock(_m);
+    if (_unflushed == 0) _first = std::chrono::steady_clock::now();
+    _unflushed += files;
+    const bool wake = _unflushed >= FLUSH_EVERY;
+    const std::uint64_t n = _started + 1;
+    lock.unlock();
+    if (wake) _work.notify_one();
+    return n;
+  }
+  // Whether flush `n` has ended.
+  bool done(std::uint64_t n) const { return _completed.load(std::memory_order_acquire) >= n; }
+  // Waits for flush `n` to end; returns why it failed, or nothing.
+  std::string wait(std::uint64_t n) {
+    std::unique_lock lock(_m);
+    if (_completed.load() < n) {
+      ++_waiting;
+      _work.notify_one();
+      _finished.wait(lock, [&] { return _completed.load() >= n; });
+      --_waiting;
+    }
+    const auto e = _errors.find(n);
+    return e == _errors.end() ? std::string() : e->second;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(_m);
+    for (;;) {
+      const auto due = [&] {
+        return _unflushed > 0 && (_stop || _waiting > 0 || _unflushed >= FLUSH_EVERY ||
+                                  std::chrono::steady_clock::now() - _first >= FLUSH_AFTER);
+      };
+      while (!due() && !(_stop && _unflushed == 0)) {
+        if (_unflushed > 0)
+          _work.wait_until(lock, _first + FLUSH_AFTER);
+        else
+          _work.wait(lock);
+      }
+      if (_unflushed == 0) return;  // stopping, and nothing waits
+      const std::uint64_t n = ++_started;
+      _unflushed = 0;
+      lock.unlock();
+      std::string error;
+      try {
+        _folder.flush_files();
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      lock.lock();
+      if (!error.empty()) _errors[n] = error;
+      _completed.store(n, std::memory_order_release);
+      _finished.notify_all();
+    }
+  }
+
+  const store::Folder& _folder;
+  std::mutex _m;
+  std::condition_variable _work;
+  std::condition_variable _finished;
+  std::uint64_t _started = 0;
+  std::atomic<std::uint64_t> _completed{0};
+  std::size_t _unflushed = 0;  // files written since the last flush started
+  std::chrono::steady_clock::time_point _first{};
+  std::size_t _waiting = 0;
+  bool _stop = false;
+  std::unordered_map<std::uint64_t, std::string> _errors;
+  std::thread _thread;  // last: started once the rest is ready
+};
+
+// A worker's finished rows whose files wait for a flush, handed on in their order once it ends.
+struct Waiting {
+  std::size_t seq;
+  Result result;
+  std::uint64_t flush;  // 0: nothing waits
+};
+
+// How many rows a worker keeps waiting before it waits itself; with many threads, the open
+// files are limited by the run's room as well.
+constexpr std::size_t MAX_WAITING_ROWS = 32;
+
+// Open files the run lets wait unnamed: half of those left under the process's limit.
+long unnamed_room() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512;
+  const auto cur = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1 << 16));
+  return std::max(0L, (cur - 128) / 2);
 }
 
 std::string manifest_line(std::initializer_list<std::string_view> fields) {
@@ -896,26 +1033,62 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   manifest.add(manifest_line({"row", "organisation", "files", "status", "message"}));
   std::atomic<std::size_t> done{0};
   Reorder reorder(std::max<std::size_t>(64, 4 * std::size_t{jobs}), [&](Result& r) {
-    manifest.add(manifest_line({std::to_string(r.line), r.org, r.files, r.ok ? "written" : "failed", r.message}));
+    std::string files;
+    for (const std::string& f : r.files) files += (files.empty() ? "" : " ") + f;
+    manifest.add(manifest_line({std::to_string(r.line), r.org, files, r.ok ? "written" : "failed", r.message}));
     ++(r.ok ? summary.written : summary.failed);
     done.fetch_add(1, std::memory_order_relaxed);
   });
-  // Every row's files are flushed to disk before their rename, and the folder once after the
-  // last rename (below) rather than after each: the names become durable together. The umask is
-  // read once for the run. Each save is tried as a new file first: a separate look-up of a name
-  // not yet there waits on the folder's lock behind the other threads' saves, and with it the
-  // threads took turns rather than working side by side.
+  // Each new file is written without a name and named only once a flush of the file system has
+  // put it on disk; one flush serves every file written before it began, instead of one per
+  // file. The folder is flushed once after the last name (below) rather than after each: the
+  // names become durable together. The umask is read once for the run. Each save is tried as a
+  // new file first: a separate look-up of a name not yet there waits on the folder's lock behind
+  // the other threads' saves, and with it the threads took turns rather than working side by
+  // side. Where the file system has no unnamed files, or too many files are open, a file is
+  // flushed and named at once; so is every file where the files live in memory, as there is
+  // nothing for a flush to wait for.
   const store::Folder folder(dir.string());
+  const bool group_flushes = !folder.in_memory();
   const store::WriteOptions write{store::umask_mode(), false, true, &folder};
+  std::atomic<long> room{unnamed_room()};
   JobQueue queue(4 * std::size_t{jobs});
+  std::optional<Flusher> flusher;
   std::vector<std::thread> workers;
+  const auto work = [&] {
+    std::deque<Waiting> waiting;  // in input order, as the queue hands rows out in order
+    const auto hand_on = [&](bool wait) {
+      Waiting& w = waiting.front();
+      if (w.flush != 0) {
+        if (!wait && !flusher->done(w.flush)) return false;
+        name_files(w.result, flusher->wait(w.flush));
+      }
+      reorder.put(w.seq, std::move(w.result));
+      waiting.pop_front();
+      return true;
+    };
+    for (;;) {
+      while (!waiting.empty() && hand_on(false)) {
+      }
+      if (waiting.size() >= MAX_WAITING_ROWS) {
+        hand_on(true);
+        continue;
+      }
+      std::optional<Job> job = queue.pop(waiting.empty());
+      if (!job) {
+        if (waiting.empty()) return;  // closed and empty
+        hand_on(true);
+        continue;
+      }
+      Result r = render(*job, options.formats, options.paper, dir, write, group_flushes, room);
+      const std::uint64_t flush = r.unnamed.files.empty() ? 0 : flusher->written(r.unnamed.files.size());
+      waiting.push_back({job->seq, std::move(r), flush});
+    }
+  };
   {
     const BlockStopSignals blocked;
-    for (unsigned i = 0; i < jobs; ++i)
-      workers.emplace_back([&] {
-        while (std::optional<Job> job = queue.pop())
-          reorder.put(job->seq, render(*job, options.formats, options.paper, dir, write));
-      });
+    flusher.emplace(folder);
+    for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(work);
   }
 
   Progress progress(err, options.progress, input.size());
@@ -942,6 +1115,7 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   }
   queue.close();
   for (std::thread& t : workers) t.join();
+  flusher.reset();
   progress.show(done, seq, reader.consumed(), true);
   progress.clear();
 

@@ -402,7 +402,9 @@ class Batch : public ::testing::Test {
   testsupport::ScopedEnv day_{"SOURCE_DATE_EPOCH", "1719705600"};  // 2024-06-30
   // Standard error is compared whole: the leak checker's list of suppressions used stays out of it.
   testsupport::ScopedEnv lsan_{"LSAN_OPTIONS", quiet_leak_checker()};
-  testsupport::ScratchDir scratch_;
+  // On a disk where there is one (/var/tmp usually is, where the temporary folder may be kept in
+  // memory): a run saves files there in groups that share a flush, and that is what is checked.
+  testsupport::ScratchDir scratch_{"/var/tmp"};
   const fs::path dir_ = scratch_.path();
 };
 

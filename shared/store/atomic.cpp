@@ -11,12 +11,15 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace store {
@@ -392,7 +395,123 @@ bool save_new_first(const std::string& path, std::string_view bytes, const Write
   return true;
 }
 
+// Reads the whole of the file `fd` from its start.
+std::string read_all(int fd, const std::string& shown) {
+  std::string bytes;
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(shown, errno);
+    }
+    if (n == 0) return bytes;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// A new-first save of a name directly in the run's held folder, written unnamed and added to the
+// run's collection (WriteOptions::unnamed) while it has room. False when it was not taken.
+bool wait_unnamed(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+  const fs::path target(path);
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == ".." || !target.has_parent_path() ||
+      target.parent_path() != fs::path(options.folder->path()))
+    return false;
+  std::atomic<long>* room = options.unnamed->room;
+  if (room != nullptr && room->fetch_sub(1, std::memory_order_relaxed) <= 0) {
+    room->fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  const unsigned mode = options.new_mode ? *options.new_mode : umask_mode();
+  // Gives the room back itself when it makes no file or fails to write one.
+  std::optional<UnnamedFile> file = UnnamedFile::write(*options.folder, bytes, mode, path, room);
+  if (!file) return false;
+  options.unnamed->files.emplace_back(name, std::move(*file));
+  return true;
+}
+
 }  // namespace
+
+std::optional<UnnamedFile> UnnamedFile::write(const Folder& folder, std::string_view bytes, unsigned mode,
+                                              const std::string& shown, std::atomic<long>* room) {
+  const int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (room != nullptr) room->fetch_add(1, std::memory_order_relaxed);
+    return std::nullopt;
+  }
+  UnnamedFile file(folder, fd, mode, room);
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) fail(shown, errno);
+  write_all(fd, bytes, shown);
+  // Starts writing the bytes to disk now, on this thread: left to the folder's flush, every
+  // file of the run would be written back by the kernel's one flusher thread for the disk.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return file;
+}
+
+UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept
+    : _folder(other._folder), _fd(std::exchange(other._fd, -1)), _mode(other._mode),
+      _room(std::exchange(other._room, nullptr)) {}
+
+UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    _folder = other._folder;
+    _fd = std::exchange(other._fd, -1);
+    _mode = other._mode;
+    _room = std::exchange(other._room, nullptr);
+  }
+  return *this;
+}
+
+UnnamedFile::~UnnamedFile() { close(); }
+
+void UnnamedFile::close() {
+  if (_fd >= 0) ::close(_fd);
+  _fd = -1;
+  if (_room != nullptr) _room->fetch_add(1, std::memory_order_relaxed);
+  _room = nullptr;
+}
+
+std::string UnnamedFile::name(const std::string& name) {
+  const std::string path = (fs::path(_folder->path()) / name).string();
+  if (_fd < 0) fail(path, EBADF);
+  // The folder's flush reports a failed write-back to one caller only; this asks about this
+  // file's own, and costs nothing more once the flush is done.
+  if (::sync_file_range(_fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
+      0)
+    fail(path, errno);
+  const int dir = _folder->fd();
+  if (link_in(_fd, dir, name)) {
+    close();
+    return path;
+  }
+  if (errno != EEXIST) fail(path, errno);
+  struct stat st{};
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    // A plain file has the name: this file takes a temporary name of its own and is renamed over
+    // it, as any save replaces a file, keeping that file's permission bits.
+    if (::fchmod(_fd, st.st_mode & 07777) != 0) fail(path, errno);
+    std::string temporary;
+    for (int tries = 0;; ++tries) {
+      temporary = temporary_name(name);
+      if (link_in(_fd, dir, temporary)) break;
+      if (errno != EEXIST || tries + 1 == NAME_TRIES) fail(path, errno);
+    }
+    if (::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
+      const int err = errno;
+      ::unlinkat(dir, temporary.c_str(), 0);
+      fail(path, err);
+    }
+    close();
+    return path;
+  }
+  // A link, a folder or a device has the name: saved over as any save would be.
+  const std::string bytes = read_all(_fd, path);
+  close();
+  return write_atomic(path, bytes, WriteOptions{_mode, false});
+}
 
 struct AtomicFile::State {
   State(const std::string& shown, const fs::path& target, std::optional<mode_t> keep)
@@ -425,7 +544,10 @@ std::string write_atomic(const std::string& path, std::string_view bytes) { retu
 
 std::string write_atomic(const std::string& path, std::string_view bytes, const WriteOptions& options) {
   if (path.empty()) fail("(no file name)", ENOENT);
-  if (options.new_first && !own_descriptor(path) && save_new_first(path, bytes, options)) return path;
+  if (options.new_first && !own_descriptor(path)) {
+    if (options.unnamed != nullptr && options.folder != nullptr && wait_unnamed(path, bytes, options)) return path;
+    if (save_new_first(path, bytes, options)) return path;
+  }
   const Destination dest = resolve(path);
   if (dest.fd) {
     write_all(*dest.fd, bytes, path);
@@ -457,6 +579,16 @@ Folder::Folder(const std::string& dir) : _path(dir), _fd(::open(dir.c_str(), O_R
 }
 
 Folder::~Folder() { ::close(_fd); }
+
+void Folder::flush_files() const {
+  if (::syncfs(_fd) != 0) fail(_path, errno);
+}
+
+bool Folder::in_memory() const {
+  struct statfs fs_info{};
+  if (::fstatfs(_fd, &fs_info) != 0) return false;
+  return fs_info.f_type == TMPFS_MAGIC || fs_info.f_type == RAMFS_MAGIC;
+}
 
 void sync_folder(const std::string& dir) {
   Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

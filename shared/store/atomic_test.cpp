@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -260,6 +261,81 @@ TEST_F(AtomicWrite, NewFirstSavesUseTheHeldFolderOnlyForNamesInIt) {
     ADD_FAILURE() << "a missing folder was opened";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), (dir_ / "missing").string() + ": No such file or directory");
+  }
+}
+
+// A run's new files wait unnamed until they are flushed, then take their names whatever is
+// there, as any save would; a file dropped unnamed leaves nothing.
+TEST_F(AtomicWrite, UnnamedFilesTakeTheirNamesOnlyWhenNamed) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(dir_ / "plain.txt") << "old";
+  fs::permissions(dir_ / "plain.txt", fs::perms(0604));
+  std::ofstream(elsewhere / "real.txt") << "old";
+  fs::create_symlink(elsewhere / "real.txt", dir_ / "link.txt");
+  fs::create_symlink(elsewhere / "made.txt", dir_ / "dangling.txt");
+  fs::create_directories(dir_ / "folder.txt");
+
+  const store::Folder folder(dir_.string());
+  std::atomic<long> room{3};
+  store::UnnamedFiles waiting{{}, &room};
+  const store::WriteOptions run{0640u, false, true, &folder, &waiting};
+  const char* const names[] = {"new.txt", "plain.txt", "link.txt", "dangling.txt", "folder.txt", "dropped.txt"};
+  for (const std::string name : names) {
+    const std::string path = (dir_ / name).string();
+    if (name == "folder.txt")
+      EXPECT_THROW(store::write_atomic(path, "bytes of " + name, run), std::runtime_error);
+    else
+      store::write_atomic(path, "bytes of " + name, run);
+  }
+  // Three waited, as the room allowed; the rest were saved at once (the folder's one failing).
+  ASSERT_EQ(waiting.files.size(), 3u);
+  EXPECT_EQ(room.load(), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
+  EXPECT_EQ(read_file(dir_ / "plain.txt"), "old");
+  EXPECT_EQ(read_file(elsewhere / "real.txt"), "old");
+  EXPECT_EQ(read_file(elsewhere / "made.txt"), "bytes of dangling.txt");
+  EXPECT_EQ(read_file(dir_ / "dropped.txt"), "bytes of dropped.txt");
+  fs::remove(dir_ / "dropped.txt");
+
+  folder.flush_files();
+  for (auto& [name, file] : waiting.files) EXPECT_EQ(file.name(name), (dir_ / name).string());
+  waiting.files.clear();
+  EXPECT_EQ(room.load(), 3);
+  const auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
+  EXPECT_EQ(read_file(dir_ / "new.txt"), "bytes of new.txt");
+  EXPECT_EQ(mode(dir_ / "new.txt"), 0640u);
+  EXPECT_EQ(read_file(dir_ / "plain.txt"), "bytes of plain.txt");
+  EXPECT_EQ(mode(dir_ / "plain.txt"), 0604u);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(read_file(elsewhere / "real.txt"), "bytes of link.txt");
+
+  // Named over a folder, it fails as a save does and leaves the folder; dropped, it is gone.
+  std::optional<store::UnnamedFile> blocked = store::UnnamedFile::write(folder, "x", 0640u, "shown");
+  ASSERT_TRUE(blocked);
+  try {
+    blocked->name("folder.txt");
+    ADD_FAILURE() << "a folder was saved over";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), (dir_ / "folder.txt").string() + ": Is a directory");
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.txt"));
+  {
+    std::optional<store::UnnamedFile> dropped = store::UnnamedFile::write(folder, "gone", 0640u, "shown", &room);
+    ASSERT_TRUE(dropped);
+  }
+  EXPECT_EQ(room.load(), 4);
+  EXPECT_TRUE(only_files_are({"elsewhere", "new.txt", "plain.txt", "link.txt", "dangling.txt", "folder.txt"}));
+}
+
+// Whether a folder keeps its files in memory, as stat(1) tells the file system's type.
+TEST_F(AtomicWrite, FoldersKnowWhetherTheirFilesLiveInMemory) {
+  for (const std::string& dir : {dir_.string(), std::string("/dev/shm"), std::string("/var/tmp")}) {
+    if (!fs::is_directory(dir)) continue;
+    const auto [status, type] = testsupport::run_tool("stat -f -c %T " + testsupport::shell_quote(dir));
+    ASSERT_EQ(status, 0) << type;
+    const bool memory = type == "tmpfs\n" || type == "ramfs\n";
+    EXPECT_EQ(store::Folder(dir).in_memory(), memory) << dir << " is " << type;
   }
 }
 

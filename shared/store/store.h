@@ -2,10 +2,13 @@
 // writer that every save of the program goes through (text, PDF, JSON).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "store/version.h"
 
@@ -32,6 +35,7 @@ std::string native_line_ends(std::string_view text);
 std::string write_atomic(const std::string& path, std::string_view bytes);
 
 class Folder;
+struct UnnamedFiles;
 
 // How write_atomic makes a save durable and which bits a new file gets. The defaults suit a
 // single save; a run of many saves into one folder may take both from the run instead.
@@ -56,6 +60,10 @@ struct WriteOptions {
   // it links its file in through the open folder instead of looking the folder up again. Any
   // other save ignores it. Must outlive the saves that name it.
   const Folder* folder = nullptr;
+  // Where a run collects new files to be named later (see UnnamedFile): a new-first save of a
+  // name directly in `folder` is written as an unnamed file and added here rather than put in
+  // place, while the collection has room. Ignored without `folder` and `new_first`.
+  UnnamedFiles* unnamed = nullptr;
 };
 
 // As write_atomic above, with `options`.
@@ -82,10 +90,60 @@ class Folder {
   const std::string& path() const { return _path; }
   // Its open descriptor (read-only, close-on-exec).
   int fd() const { return _fd; }
+  // Flushes everything written to the folder's file system to disk (syncfs), unnamed files
+  // among them: one flush for many files. Throws std::runtime_error ("<dir>: Input/output error")
+  // when the flush, or writing back anything since the folder was opened, failed.
+  void flush_files() const;
+  // Whether the folder's file system keeps its files in memory only (tmpfs, ramfs), where a
+  // flush has nothing to write. False when that cannot be told.
+  bool in_memory() const;
 
  private:
   std::string _path;
   int _fd;
+};
+
+// A new file written without a name (O_TMPFILE) in a held folder and named later, so that a run
+// can flush many files with one Folder::flush_files() and name each only once its bytes are on
+// disk: a crash never leaves a name on a file that did not reach the disk. Dropped unnamed, the
+// file is gone, leaving nothing behind.
+class UnnamedFile {
+ public:
+  // Writes `bytes` to a new unnamed file in `folder` with the permission bits `mode`; `shown` is
+  // the path it is for, used in messages. Returns nothing when the file system cannot make
+  // unnamed files. `room`, when given, is a count the caller took one from for this file, given
+  // back when the file is named or dropped. Throws std::runtime_error ("<shown>: No space left on
+  // device") when the bytes cannot be written.
+  static std::optional<UnnamedFile> write(const Folder& folder, std::string_view bytes, unsigned mode,
+                                          const std::string& shown, std::atomic<long>* room = nullptr);
+  UnnamedFile(UnnamedFile&& other) noexcept;
+  UnnamedFile& operator=(UnnamedFile&& other) noexcept;
+  ~UnnamedFile();
+
+  // Names the file `name` in its folder; call it after a flush_files() that followed write().
+  // Where nothing has the name the file is linked in; a plain file there is replaced by a rename
+  // and its permission bits kept; anything else (a link, a device, a folder) is saved over as
+  // write_atomic would, from the file's bytes. Returns the path. Throws std::runtime_error with
+  // the reason, an error writing this file back to disk among them, leaving the name as it was.
+  std::string name(const std::string& name);
+
+ private:
+  UnnamedFile(const Folder& folder, int fd, unsigned mode, std::atomic<long>* room)
+      : _folder(&folder), _fd(fd), _mode(mode), _room(room) {}
+  void close();
+
+  const Folder* _folder;
+  int _fd;
+  unsigned _mode;
+  std::atomic<long>* _room;
+};
+
+// The new files of a run waiting for their names (see WriteOptions::unnamed).
+struct UnnamedFiles {
+  std::vector<std::pair<std::string, UnnamedFile>> files;  // the name each is for, in order
+  // Open files the run still allows: a save takes one to wait unnamed and gives it back once
+  // its file is named or dropped; at none, saves are made at once. Unset: no limit.
+  std::atomic<long>* room = nullptr;
 };
 
 // A regular file written in pieces that appears at `path` whole or not at all: the pieces go to

@@ -64,9 +64,14 @@ inline std::string read_file(const std::filesystem::path& path) {
 // it at the end of the scope. Throws std::runtime_error when it cannot be made.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "calmstead-test-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+  // A new folder in `base`, by default the temporary folder; in the temporary folder when `base`
+  // cannot hold one.
+  explicit ScratchDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string tmpl = (base / "calmstead-test-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) {
+      tmpl = (std::filesystem::temp_directory_path() / "calmstead-test-XXXXXX").string();
+      if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+    }
     _path = tmpl;
   }
   ~ScratchDir() {
