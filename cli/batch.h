@@ -145,8 +145,9 @@ struct BatchSummary {
 
 // Runs the batch: reads the rows as they come, writes each good row's files into the output
 // folder on `jobs` threads through the outputs' own saves (store::write_atomic: each file is
-// flushed to disk before its rename; the folder is flushed once, after the last row's rename and
-// before the manifest is put in place, rather than after every file), and lists every
+// on disk before it takes its name, new files by flushes that many of them share; the folder is
+// flushed once, after the last row's names and before the manifest is put in place, rather than
+// after every file), and lists every
 // row in index.csv (row, organisation, files, status, message) in input order, whatever the
 // number of threads; the manifest is written as rows finish through store::AtomicFile and put in
 // place at the end, with a "stopped" line when reading ended early. SIGINT and SIGTERM stop the
