@@ -79,6 +79,8 @@ QString radio_style() {
 
 // The look of the widgets the kit has no factory for (choice lists, the step list, the date), in
 // the kit's entry colours; the focused one gets a brighter border so the keyboard can be followed.
+// Each of those widgets carries it itself: on a container it would bring Qt's style-sheet engine
+// to every label, entry and button inside too, which costs start-up time and changes nothing.
 QString input_style() {
   return QStringLiteral(
              "QComboBox, QDateEdit { background: %1; color: %2; border: 1px solid %3; padding: 4px 6px; }"
@@ -407,7 +409,6 @@ QWidget* Builder::make_contacts(QWidget* form) {
 
 QWidget* Builder::make_steps(QWidget* form) {
   auto [box, layout] = area<QVBoxLayout>(form, "own_steps");
-  box->setStyleSheet(input_style());
   QLabel* hint = ui::label(box, QStringLiteral("What only you know, such as who fixes the network. Each step follows "
                                                "its phase's steps."),
                            theme::INK_3, theme::FONT_SUB);
@@ -427,6 +428,7 @@ QWidget* Builder::make_steps(QWidget* form) {
   step_phase->setObjectName(QStringLiteral("step_phase"));
   step_phase->setAccessibleName(QStringLiteral("Phase of the own step"));
   step_phase->setFont(ui::qfont(theme::FONT_SUB));
+  step_phase->setStyleSheet(input_style());
   for (const plan::Phase& p : plan::CORE) step_phase->addItem(qs(p.phase));
   step_add = named(ui::button(editor, QStringLiteral("Add step"), [this] { add_step(); }), "step_add");
   editor_layout->addWidget(step_phase, 1);
@@ -439,6 +441,7 @@ QWidget* Builder::make_steps(QWidget* form) {
   steps->setObjectName(QStringLiteral("steps"));
   steps->setAccessibleName(QStringLiteral("Your own steps"));
   steps->setFont(ui::qfont(theme::FONT_SUB));
+  steps->setStyleSheet(input_style());
   steps->setWordWrap(true);
   steps->setSelectionMode(QAbstractItemView::SingleSelection);
   steps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -489,7 +492,6 @@ QWidget* Builder::make_review(QWidget* form) {
   auto* box = new QWidget(form);
   box->setObjectName(QStringLiteral("review_box"));
   set_ground(box);
-  box->setStyleSheet(input_style());
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(10);
@@ -508,6 +510,7 @@ QWidget* Builder::make_review(QWidget* form) {
   review->setDisplayFormat(QLatin1String(DATE_FORMAT));
   review->setCalendarPopup(true);
   review->setFont(ui::qfont(theme::MONO));
+  review->setStyleSheet(input_style());
   caption(QStringLiteral("Review the plan by"), "review_caption", review, 0);
   // The editing part inside the date takes the keyboard; it answers to the same name.
   if (auto* inner = review->findChild<QLineEdit*>()) inner->setAccessibleName(review->accessibleName());
@@ -515,6 +518,7 @@ QWidget* Builder::make_review(QWidget* form) {
   paper = new QComboBox(box);
   paper->setObjectName(QStringLiteral("paper"));
   paper->setFont(ui::qfont(theme::FONT_SUB));
+  paper->setStyleSheet(input_style());
   paper->addItem(QStringLiteral("A4"), QStringLiteral("a4"));
   paper->addItem(QStringLiteral("US Letter"), QStringLiteral("letter"));
   set_paper(qs(report::default_paper()));
