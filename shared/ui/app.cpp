@@ -83,9 +83,9 @@ class FootLayout : public QLayout {
 };
 
 // The website link: a left press opens the maker's site, without waiting and without a report.
-class WebLink : public QLabel {
+class WebLink : public PlainLabel {
  public:
-  using QLabel::QLabel;
+  using PlainLabel::PlainLabel;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -182,7 +182,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   auto* strip_row = new QHBoxLayout(strip);
   strip_row->setContentsMargins(SIDE, 16, SIDE, 6);
   strip_row->setSpacing(0);
-  strip_row->addWidget(_text(new QLabel(caption, strip), "title", theme::INK, theme::FONT_H));
+  strip_row->addWidget(_text(new PlainLabel(caption, strip), "title", theme::INK, theme::FONT_H));
   strip_row->addStretch(1);
   head_right = new QWidget(strip);
   head_right->setObjectName(QStringLiteral("head_right"));
@@ -192,7 +192,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   strip_row->addWidget(head_right);
   column->addWidget(strip);
 
-  auto* line = _text(new QLabel(tagline, root), "tagline", theme::INK_3, theme::FONT_SUB);
+  auto* line = _text(new PlainLabel(tagline, root), "tagline", theme::INK_3, theme::FONT_SUB);
   _place(column, line, QMargins(SIDE, 0, SIDE, 10));
 
   body = new QWidget(root);
@@ -205,7 +205,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   auto* foot_row = new FootLayout;
   foot_row->setContentsMargins(SIDE, 6, SIDE, 12);
   foot->setLayout(foot_row);
-  status = _text(new QLabel(foot), "status", theme::INK_3, theme::MONO);
+  status = _text(new PlainLabel(foot), "status", theme::INK_3, theme::MONO);
   foot_row->addWidget(status);
   auto* link = _text(new WebLink(_qstring(theme::DOMAIN), foot), "link", theme::CYAN, theme::MONO);
   link->setCursor(Qt::PointingHandCursor);
@@ -229,7 +229,7 @@ void App::say(const QString& text, theme::ThemeColour colour) {
 }
 
 void App::badge(const QString& text, theme::ThemeColour colour) {
-  auto* l = _text(new QLabel(text, head_right), "badge", colour, theme::MONO);
+  auto* l = _text(new PlainLabel(text, head_right), "badge", colour, theme::MONO);
   auto* row = static_cast<QHBoxLayout*>(head_right->layout());
   row->addSpacing(BADGE_GAP);
   row->addWidget(l);

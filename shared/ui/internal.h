@@ -3,6 +3,8 @@
 
 #include "ui/ui.h"
 
+#include <QFont>
+#include <QLabel>
 #include <QMargins>
 
 #include <functional>
@@ -11,6 +13,28 @@
 class QBoxLayout;
 
 namespace ui {
+
+// A label that measures its text once. Qt measures a label three times over (its preferred size,
+// the height of one line and its narrowest width), which for one unwrapped plain text are the same
+// size: here it is worked out once, as Qt works it out, and kept until the text or font changes.
+// Any other label (empty, wrapped, rich or selectable text, a margin, an indent, a frame, a
+// shortcut) is measured by Qt.
+class PlainLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  // Returns what QLabel::sizeHint would.
+  QSize sizeHint() const override;
+  // Returns what QLabel::minimumSizeHint would.
+  QSize minimumSizeHint() const override;
+
+ private:
+  bool _plain() const;
+  mutable QString _measured_text;
+  mutable QFont _measured_font;
+  mutable QMargins _measured_margins;
+  mutable QSize _measured;
+  mutable bool _known = false;
+};
 
 // Returns `s` (UTF-8) as a QString.
 QString _qstring(std::string_view s);

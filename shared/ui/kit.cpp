@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOption>
 #include <QTextLayout>
 
@@ -259,6 +260,37 @@ QString _first_code_points(const QString& s, int limit) {
 
 // ---- Shared helpers -----------------------------------------------------------------------
 
+bool PlainLabel::_plain() const {
+  // Qt measures an empty label as one average character, not as text.
+  return !text().isEmpty() && textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() < 0 &&
+         frameWidth() == 0 && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+         !text().contains(QLatin1Char('&')) && pixmap().isNull();
+}
+
+QSize PlainLabel::minimumSizeHint() const {
+  ensurePolished();
+  if (!_plain()) return QLabel::minimumSizeHint();
+  const QMargins m = contentsMargins();
+  // Measured again when Qt would: after a change of text, font or margins.
+  if (!_known || _measured_text != text() || _measured_font != font() || _measured_margins != m) {
+    // Laid out in the box Qt lays a label out in, left or right as its direction says.
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = QStyle::visualAlignment(direction, alignment()) & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const int width = (minimumWidth() > 0 ? minimumWidth() : 2000) - m.left() - m.right();
+    const QRect box = fontMetrics().boundingRect(0, 0, width, 2000, flags, text());
+    _measured = (box.size() + QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(minimumSize());
+    _measured_text = text();
+    _measured_font = font();
+    _measured_margins = m;
+    _known = true;
+  }
+  return _measured;
+}
+
+QSize PlainLabel::sizeHint() const {
+  return _plain() ? minimumSizeHint() : QLabel::sizeHint();
+}
+
 void _paint(QWidget* w, const QColor& fg, const QColor& bg) {
   QPalette palette = w->palette();
   palette.setColor(QPalette::WindowText, fg);
@@ -347,7 +379,7 @@ QFrame* card(QWidget* parent) {
 
 QLabel* heading(QWidget* parent, const QString& text, int size) {
   _need(parent, "heading");
-  auto* l = new QLabel(text, parent);
+  auto* l = new PlainLabel(text, parent);
   l->setObjectName(QStringLiteral("heading"));
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -358,7 +390,7 @@ QLabel* heading(QWidget* parent, const QString& text, int size) {
 
 QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
   _need(parent, "label");
-  auto* l = new QLabel(text, parent);
+  auto* l = new PlainLabel(text, parent);
   l->setObjectName(QStringLiteral("label"));
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -375,7 +407,7 @@ QLineEdit* entry(QWidget* parent, int width, const QString& show) {
 QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, int width, const QString& show) {
   _need(parent, "field");
   QBoxLayout* column = _stack_of(parent, true);
-  auto* cap = new QLabel(caption, parent);
+  auto* cap = new PlainLabel(caption, parent);
   cap->setObjectName(QStringLiteral("caption"));
   cap->setTextFormat(Qt::PlainText);
   cap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -469,11 +501,11 @@ QFrame* finding_row(QWidget* parent, const QString& severity, const QString& tit
   auto* top_row = new QHBoxLayout(top);
   top_row->setContentsMargins(0, 0, 0, 0);
   top_row->setSpacing(0);
-  top_row->addWidget(_row_label(new QLabel(QStringLiteral(u"\u25CF"), top), "dot", state, {theme::UI_FAMILY, 9}));
+  top_row->addWidget(_row_label(new PlainLabel(QStringLiteral(u"\u25CF"), top), "dot", state, {theme::UI_FAMILY, 9}));
   top_row->addSpacing(8);
-  top_row->addWidget(_row_label(new QLabel(title, top), "title", qcolor(theme::INK), theme::FONT_B));
+  top_row->addWidget(_row_label(new PlainLabel(title, top), "title", qcolor(theme::INK), theme::FONT_B));
   top_row->addStretch(1);
-  top_row->addWidget(_row_label(new QLabel(severity.toUpper(), top), "severity", state, theme::MONO_S));
+  top_row->addWidget(_row_label(new PlainLabel(severity.toUpper(), top), "severity", state, theme::MONO_S));
   lines->addWidget(top);
 
   const auto add_line = [&](const QString& text, const char* name, theme::ThemeColour ink,

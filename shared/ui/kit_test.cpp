@@ -101,6 +101,8 @@ class KitTest : public QObject {
   void button_clicks_calls_and_cursor();
   void entries_and_buttons_draw_their_style_sheet_look_data();
   void entries_and_buttons_draw_their_style_sheet_look();
+  void labels_measure_as_qt_does_data();
+  void labels_measure_as_qt_does();
   void mono_box_frame_bar_and_padding();
   void mono_box_wrap_data();
   void mono_box_wrap();
@@ -845,6 +847,50 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
     expected.save(where + QStringLiteral("-expected.png"));
     QFAIL(qPrintable(QStringLiteral("The pictures differ; see %1-*.png").arg(where)));
   }
+}
+
+void KitTest::labels_measure_as_qt_does_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("change");  // what happens to both labels after the first measurement
+  const QStringList texts{
+      QString(),
+      QStringLiteral("Name"),
+      QStringLiteral("Restored the form from last time. The plan was due for review on 2024-01-31."),
+      QStringLiteral("first line\na much longer second line"),
+      QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD, right to left"),
+      QStringLiteral(u"Caf\u00E9 \u6771\u4EAC \u2191\u2193 \u25CF"),
+      QStringLiteral("Fish && chips & peas")};
+  for (const QString& text : texts)
+    for (const char* change :
+         {"none", "text", "font", "margins", "minimum width", "wrap", "right aligned", "selectable"})
+      QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(text.left(24).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                            QLatin1String(change))))
+          << text << change;
+}
+
+void KitTest::labels_measure_as_qt_does() {
+  QFETCH(QString, text);
+  QFETCH(QString, change);
+  Host host;
+  QLabel* kit = ui::label(host.w.get(), text, theme::INK_2, theme::MONO);
+  auto* qt = new QLabel(text, host.w.get());
+  qt->setTextFormat(kit->textFormat());
+  qt->setAlignment(kit->alignment());
+  qt->setFont(kit->font());
+  host.show();
+  QCOMPARE(kit->sizeHint(), qt->sizeHint());
+  QCOMPARE(kit->minimumSizeHint(), qt->minimumSizeHint());
+  for (QLabel* l : {kit, qt}) {
+    if (change == QLatin1String("text")) l->setText(text + QStringLiteral(" and then some more words"));
+    if (change == QLatin1String("font")) l->setFont(ui::qfont(theme::FONT_H));
+    if (change == QLatin1String("margins")) l->setContentsMargins(3, 5, 7, 11);
+    if (change == QLatin1String("minimum width")) l->setMinimumWidth(90);
+    if (change == QLatin1String("wrap")) l->setWordWrap(true);
+    if (change == QLatin1String("right aligned")) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (change == QLatin1String("selectable")) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  QCOMPARE(kit->sizeHint(), qt->sizeHint());
+  QCOMPARE(kit->minimumSizeHint(), qt->minimumSizeHint());
 }
 
 QTEST_MAIN(KitTest)
