@@ -806,11 +806,11 @@ void name_files(Result& r, const std::string& flush_error) {
   r.unnamed.files.clear();
 }
 
-// Flushes the output folder's file system for the rows whose files wait unnamed: each flush
-// covers every file written before it started, so that many rows share one (on a disk, each
-// flush costs more than writing a plan). A flush starts once a worker waits for one, once
-// FLUSH_EVERY files wait, or FLUSH_AFTER after the first of them, so that the next flush is
-// usually under way, or done, before anyone waits.
+// Flushes the output folder's file system for the rows whose files wait unnamed, then links the
+// files in: each flush covers every file written before it started, so that many rows share one
+// (on a disk, each flush costs more than writing a plan). A flush starts once a worker waits for
+// one, once FLUSH_EVERY files wait, or FLUSH_AFTER after the first of them, so that the next
+// flush is usually under way, or done, before anyone waits.
 class Flusher {
  public:
   static constexpr std::size_t FLUSH_EVERY = 16;
@@ -828,11 +828,14 @@ class Flusher {
   Flusher(const Flusher&) = delete;
   Flusher& operator=(const Flusher&) = delete;
 
-  // Counts `files` just written; returns the number of the flush that puts them on disk.
-  std::uint64_t written(std::size_t files) {
+  // Takes `files`, just written, to be flushed and then linked in under their names where
+  // nothing has them (the rest is left to name_files); they must stay in place until the flush
+  // returned is done. Returns the number of that flush.
+  std::uint64_t written(std::vector<std::pair<std::string, store::UnnamedFile>>& files) {
     std::unique_lock lock(_m);
     if (_unflushed == 0) _first = std::chrono::steady_clock::now();
-    _unflushed += files;
+    _unflushed += files.size();
+    _written.push_back(&files);
     const bool wake = _unflushed >= FLUSH_EVERY;
     const std::uint64_t n = _started + 1;
     lock.unlock();
@@ -871,6 +874,8 @@ class Flusher {
       if (_unflushed == 0) return;  // stopping, and nothing waits
       const std::uint64_t n = ++_started;
       _unflushed = 0;
+      std::vector<std::vector<std::pair<std::string, store::UnnamedFile>>*> batch;
+      batch.swap(_written);
       lock.unlock();
       std::string error;
       try {
@@ -878,6 +883,11 @@ class Flusher {
       } catch (const std::exception& e) {
         error = e.what();
       }
+      // One thread links the new names in: threads adding names to one folder take turns on
+      // its lock, and spin while they wait.
+      if (error.empty())
+        for (auto* files : batch)
+          for (auto& [name, file] : *files) file.link_new(name);
       lock.lock();
       if (!error.empty()) _errors[n] = error;
       _completed.store(n, std::memory_order_release);
@@ -886,6 +896,7 @@ class Flusher {
   }
 
   const store::Folder& _folder;
+  std::vector<std::vector<std::pair<std::string, store::UnnamedFile>>*> _written;  // since the last flush began
   std::mutex _m;
   std::condition_variable _work;
   std::condition_variable _finished;
@@ -1081,13 +1092,14 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
         continue;
       }
       Result r = render(*job, options.formats, options.paper, dir, write, group_flushes, room);
-      const std::uint64_t flush = r.unnamed.files.empty() ? 0 : flusher->written(r.unnamed.files.size());
-      waiting.push_back({job->seq, std::move(r), flush});
+      waiting.push_back({job->seq, std::move(r), 0});
+      Waiting& w = waiting.back();
+      if (!w.result.unnamed.files.empty()) w.flush = flusher->written(w.result.unnamed.files);
     }
   };
   {
     const BlockStopSignals blocked;
-    flusher.emplace(folder);
+    if (group_flushes) flusher.emplace(folder);
     for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(work);
   }
 

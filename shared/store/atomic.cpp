@@ -452,7 +452,7 @@ std::optional<UnnamedFile> UnnamedFile::write(const Folder& folder, std::string_
 
 UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept
     : _folder(other._folder), _fd(std::exchange(other._fd, -1)), _mode(other._mode),
-      _room(std::exchange(other._room, nullptr)) {}
+      _room(std::exchange(other._room, nullptr)), _linked(other._linked) {}
 
 UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
   if (this != &other) {
@@ -461,6 +461,7 @@ UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
     _fd = std::exchange(other._fd, -1);
     _mode = other._mode;
     _room = std::exchange(other._room, nullptr);
+    _linked = other._linked;
   }
   return *this;
 }
@@ -474,8 +475,20 @@ void UnnamedFile::close() {
   _room = nullptr;
 }
 
+bool UnnamedFile::link_new(const std::string& name) noexcept {
+  if (_fd < 0 || _linked) return false;
+  if (::sync_file_range(_fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
+          0 ||
+      !link_in(_fd, _folder->fd(), name))
+    return false;
+  close();
+  _linked = true;
+  return true;
+}
+
 std::string UnnamedFile::name(const std::string& name) {
   const std::string path = (fs::path(_folder->path()) / name).string();
+  if (_linked) return path;
   if (_fd < 0) fail(path, EBADF);
   // The folder's flush reports a failed write-back to one caller only; this asks about this
   // file's own, and costs nothing more once the flush is done.

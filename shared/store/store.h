@@ -126,6 +126,10 @@ class UnnamedFile {
   // write_atomic would, from the file's bytes. Returns the path. Throws std::runtime_error with
   // the reason, an error writing this file back to disk among them, leaving the name as it was.
   std::string name(const std::string& name);
+  // Links the file in as `name` if nothing has that name yet and its bytes were written back
+  // without error; true when it did, after which name() only returns the path. False, leaving
+  // the file as it was for name(), on anything else. Never throws.
+  bool link_new(const std::string& name) noexcept;
 
  private:
   UnnamedFile(const Folder& folder, int fd, unsigned mode, std::atomic<long>* room)
@@ -136,6 +140,7 @@ class UnnamedFile {
   int _fd;
   unsigned _mode;
   std::atomic<long>* _room;
+  bool _linked = false;
 };
 
 // The new files of a run waiting for their names (see WriteOptions::unnamed).
