@@ -44,6 +44,31 @@ class AtomicWrite : public ::testing::Test {
     }
     return n == names.size();
   }
+  // Puts beside the saves what may have their names: a plain file kept.txt (mode 0604), a link
+  // link.txt to elsewhere/real.txt, a dangling link dangling.txt to elsewhere/made-through-link.txt
+  // and a folder folder.txt. Returns the folder elsewhere.
+  fs::path plant_names() {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(dir_ / "kept.txt") << "old";
+    fs::permissions(dir_ / "kept.txt", fs::perms(0604));
+    std::ofstream(elsewhere / "real.txt") << "old";
+    fs::create_symlink(elsewhere / "real.txt", dir_ / "link.txt");
+    fs::create_symlink(elsewhere / "made-through-link.txt", dir_ / "dangling.txt");
+    fs::create_directories(dir_ / "folder.txt");
+    return elsewhere;
+  }
+  // After saves over the planted names: new.txt has `fresh` and the umask's 0640, kept.txt has
+  // `kept` and its own 0604, and link.txt is still a link, its file holding `linked`.
+  void expect_saved_over(const std::string& fresh, const std::string& kept, const std::string& linked) {
+    const auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
+    EXPECT_EQ(read_file(dir_ / "new.txt"), fresh);
+    EXPECT_EQ(mode(dir_ / "new.txt"), 0640u);
+    EXPECT_EQ(read_file(dir_ / "kept.txt"), kept);
+    EXPECT_EQ(mode(dir_ / "kept.txt"), 0604u);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+    EXPECT_EQ(read_file(dir_ / "elsewhere" / "real.txt"), linked);
+  }
   testsupport::ScratchDir scratch_;
   const fs::path dir_ = scratch_.path();
 };
@@ -198,14 +223,7 @@ TEST_F(AtomicWrite, ModeAndFolderFlushCanComeFromTheCaller) {
 // Tried as a new file first, a save still ends as an ordinary one whatever has the name.
 TEST_F(AtomicWrite, NewFirstEndsLikeAnOrdinarySaveWhateverIsThere) {
   const store::WriteOptions run{0640u, true, true};
-  const fs::path elsewhere = dir_ / "elsewhere";
-  fs::create_directories(elsewhere);
-  std::ofstream(dir_ / "kept.txt") << "old";
-  fs::permissions(dir_ / "kept.txt", fs::perms(0604));
-  std::ofstream(elsewhere / "real.txt") << "old";
-  fs::create_symlink(elsewhere / "real.txt", dir_ / "link.txt");
-  fs::create_symlink(elsewhere / "made-through-link.txt", dir_ / "dangling.txt");
-  fs::create_directories(dir_ / "folder.txt");
+  const fs::path elsewhere = plant_names();
   const std::string fifo = (dir_ / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
@@ -219,13 +237,7 @@ TEST_F(AtomicWrite, NewFirstEndsLikeAnOrdinarySaveWhateverIsThere) {
   store::write_atomic(fifo, "through the fifo", run);
   reader.join();
 
-  const auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
-  EXPECT_EQ(read_file(dir_ / "new.txt"), "new");
-  EXPECT_EQ(mode(dir_ / "new.txt"), 0640u);
-  EXPECT_EQ(read_file(dir_ / "kept.txt"), "replaced");
-  EXPECT_EQ(mode(dir_ / "kept.txt"), 0604u);
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(read_file(elsewhere / "real.txt"), "through the link");
+  expect_saved_over("new", "replaced", "through the link");
   EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.txt"));
   EXPECT_EQ(read_file(elsewhere / "made-through-link.txt"), "made");
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.txt"));
@@ -267,20 +279,13 @@ TEST_F(AtomicWrite, NewFirstSavesUseTheHeldFolderOnlyForNamesInIt) {
 // A run's new files wait unnamed until they are flushed, then take their names whatever is
 // there, as any save would; a file dropped unnamed leaves nothing.
 TEST_F(AtomicWrite, UnnamedFilesTakeTheirNamesOnlyWhenNamed) {
-  const fs::path elsewhere = dir_ / "elsewhere";
-  fs::create_directories(elsewhere);
-  std::ofstream(dir_ / "plain.txt") << "old";
-  fs::permissions(dir_ / "plain.txt", fs::perms(0604));
-  std::ofstream(elsewhere / "real.txt") << "old";
-  fs::create_symlink(elsewhere / "real.txt", dir_ / "link.txt");
-  fs::create_symlink(elsewhere / "made.txt", dir_ / "dangling.txt");
-  fs::create_directories(dir_ / "folder.txt");
+  const fs::path elsewhere = plant_names();
 
   const store::Folder folder(dir_.string());
   std::atomic<long> room{3};
   store::UnnamedFiles waiting{{}, &room};
   const store::WriteOptions run{0640u, false, true, &folder, &waiting};
-  const char* const names[] = {"new.txt", "plain.txt", "link.txt", "dangling.txt", "folder.txt", "dropped.txt"};
+  const char* const names[] = {"new.txt", "kept.txt", "link.txt", "dangling.txt", "folder.txt", "dropped.txt"};
   for (const std::string name : names) {
     const std::string path = (dir_ / name).string();
     if (name == "folder.txt")
@@ -292,9 +297,9 @@ TEST_F(AtomicWrite, UnnamedFilesTakeTheirNamesOnlyWhenNamed) {
   ASSERT_EQ(waiting.files.size(), 3u);
   EXPECT_EQ(room.load(), 0);
   EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
-  EXPECT_EQ(read_file(dir_ / "plain.txt"), "old");
+  EXPECT_EQ(read_file(dir_ / "kept.txt"), "old");
   EXPECT_EQ(read_file(elsewhere / "real.txt"), "old");
-  EXPECT_EQ(read_file(elsewhere / "made.txt"), "bytes of dangling.txt");
+  EXPECT_EQ(read_file(elsewhere / "made-through-link.txt"), "bytes of dangling.txt");
   EXPECT_EQ(read_file(dir_ / "dropped.txt"), "bytes of dropped.txt");
   fs::remove(dir_ / "dropped.txt");
 
@@ -302,13 +307,7 @@ TEST_F(AtomicWrite, UnnamedFilesTakeTheirNamesOnlyWhenNamed) {
   for (auto& [name, file] : waiting.files) EXPECT_EQ(file.name(name), (dir_ / name).string());
   waiting.files.clear();
   EXPECT_EQ(room.load(), 3);
-  const auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
-  EXPECT_EQ(read_file(dir_ / "new.txt"), "bytes of new.txt");
-  EXPECT_EQ(mode(dir_ / "new.txt"), 0640u);
-  EXPECT_EQ(read_file(dir_ / "plain.txt"), "bytes of plain.txt");
-  EXPECT_EQ(mode(dir_ / "plain.txt"), 0604u);
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(read_file(elsewhere / "real.txt"), "bytes of link.txt");
+  expect_saved_over("bytes of new.txt", "bytes of kept.txt", "bytes of link.txt");
 
   // Named over a folder, it fails as a save does and leaves the folder; dropped, it is gone.
   std::optional<store::UnnamedFile> blocked = store::UnnamedFile::write(folder, "x", 0640u, "shown");
@@ -325,7 +324,7 @@ TEST_F(AtomicWrite, UnnamedFilesTakeTheirNamesOnlyWhenNamed) {
     ASSERT_TRUE(dropped);
   }
   EXPECT_EQ(room.load(), 4);
-  EXPECT_TRUE(only_files_are({"elsewhere", "new.txt", "plain.txt", "link.txt", "dangling.txt", "folder.txt"}));
+  EXPECT_TRUE(only_files_are({"elsewhere", "new.txt", "kept.txt", "link.txt", "dangling.txt", "folder.txt"}));
 }
 
 // Whether a folder keeps its files in memory, as stat(1) tells the file system's type.
