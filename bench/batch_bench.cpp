@@ -1,6 +1,7 @@
 // Throughput of calmstead-cli --batch in process: plans per second of wall time and per second of
 // CPU time (user + system, all threads), CPU time per plan, and the speed-up over the first run,
 // for a generated CSV. Every file goes through the atomic writer with its fsync, as in real use.
+// Last, the same plans rendered in memory only on as many threads: what the machine allows.
 // The context switches per plan tell waiting (a thread blocked: a lock, the disk) from being
 // pushed off a core by other work on the machine (preempted), which no change here can help.
 //
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "plan/plan.h"
+#include "report/report.h"
 
 namespace {
 
@@ -56,6 +60,34 @@ void write_input(const fs::path& path, int rows) {
   for (int i = 0; i < rows; ++i)
     out << "\"Client " << i << " Ltd\"," << KINDS[i % 7] << ",Duty manager,+44 20 7946 " << i % 10000
         << ",security@client" << i << ".example,\"Policy " << i << ", hotline 0800 555 0199\",Deputy " << i << "\n";
+}
+
+// The same rows' plans rendered as text and PDF in memory on `n` threads, no file written:
+// seconds of wall time. How far this speeds up with threads is what the machine allows for the
+// rendering itself (shared caches and memory), the ceiling for the batch's own speed-up.
+double render_only(int rows, unsigned n) {
+  static constexpr const char* KINDS[] = {"ransomware", "bec", "malware", "databreach", "insider", "ddos", "generic"};
+  std::atomic<std::size_t> bytes{0};
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < n; ++t)
+    threads.emplace_back([&, t] {
+      std::size_t sum = 0;
+      for (int i = static_cast<int>(t); i < rows; i += static_cast<int>(n)) {
+        const std::string id = std::to_string(i);
+        const plan::Plan p = plan::build({{"org", "Client " + id + " Ltd"},
+                                          {"kind", KINDS[i % 7]},
+                                          {"contact", "Duty manager"},
+                                          {"phone", "+44 20 7946 " + std::to_string(i % 10000)},
+                                          {"email", "security@client" + id + ".example"},
+                                          {"insurer", "Policy " + id + ", hotline 0800 555 0199"},
+                                          {"contact_deputy", "Deputy " + id}});
+        sum += plan::as_text(p).size() + report::layout(p).build().size();
+      }
+      bytes += sum;
+    });
+  for (std::thread& t : threads) t.join();
+  return bytes > 0 ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : 0;
 }
 
 struct Run {
@@ -117,12 +149,16 @@ int main(int argc, char** argv) {
   // The job counts take turns round by round, so that a busy spell on the machine slows one run
   // of each rather than every run of one; each count keeps its fastest run.
   std::vector<std::vector<Run>> runs(jobs.size());
+  std::vector<double> rendering(jobs.size(), 0);
   for (int round = 0; round < repeat; ++round)
-    for (std::size_t j = 0; j < jobs.size(); ++j)
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
       // Kept until the end: deleting thousands of files just before the next run would make that
       // run's file creation pay for the deletions on some file systems.
       runs[j].push_back(run_once(input, scratch / ("out-" + std::to_string(round) + "-" + std::to_string(jobs[j])),
                                  formats, jobs[j], rows));
+      const double r = render_only(rows, jobs[j]);
+      if (rendering[j] == 0 || r < rendering[j]) rendering[j] = r;
+    }
   fs::remove_all(scratch);
 
   std::printf("%5s %8s %8s %9s %12s %12s %9s %10s %12s %12s\n", "jobs", "best s", "median s", "plans/s",
@@ -138,6 +174,12 @@ int main(int argc, char** argv) {
     std::printf("%5u %8.3f %8.3f %9.0f %12.0f %12.1f %9.2f %9.0f%% %12.2f %12.2f\n", jobs[j], best.wall, median,
                 rows / best.wall, rows / best.used.cpu, 1e6 * best.used.cpu / rows, speedup,
                 100.0 * speedup * jobs.front() / jobs[j], best.used.waits / rows, best.used.preempted / rows);
+  }
+  std::printf("rendering the same plans as text and PDF in memory only, no file written (best of %d):\n", repeat);
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    const double speedup = rendering.front() / rendering[j];
+    std::printf("%5u %8.3f %9.0f plans/s  speed-up %.2f  efficiency %.0f%%\n", jobs[j], rendering[j],
+                rows / rendering[j], speedup, 100.0 * speedup * jobs.front() / jobs[j]);
   }
   return 0;
 }
