@@ -1043,7 +1043,12 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   Manifest manifest(summary.manifest);
   manifest.add(manifest_line({"row", "organisation", "files", "status", "message"}));
   std::atomic<std::size_t> done{0};
-  Reorder reorder(std::max<std::size_t>(64, 4 * std::size_t{jobs}), [&](Result& r) {
+  const store::Folder folder(dir.string());
+  const bool group_flushes = !folder.in_memory();
+  // Room for the rows that every worker keeps waiting for a flush, beyond those in its hands.
+  const std::size_t window =
+      std::max<std::size_t>(64, 4 * std::size_t{jobs}) + (group_flushes ? jobs * MAX_WAITING_ROWS : 0);
+  Reorder reorder(window, [&](Result& r) {
     std::string files;
     for (const std::string& f : r.files) files += (files.empty() ? "" : " ") + f;
     manifest.add(manifest_line({std::to_string(r.line), r.org, files, r.ok ? "written" : "failed", r.message}));
@@ -1059,8 +1064,6 @@ BatchSummary run_batch(const BatchOptions& options, std::ostream& err, const std
   // side. Where the file system has no unnamed files, or too many files are open, a file is
   // flushed and named at once; so is every file where the files live in memory, as there is
   // nothing for a flush to wait for.
-  const store::Folder folder(dir.string());
-  const bool group_flushes = !folder.in_memory();
   const store::WriteOptions write{store::umask_mode(), false, true, &folder};
   std::atomic<long> room{unnamed_room()};
   JobQueue queue(4 * std::size_t{jobs});
