@@ -72,11 +72,21 @@ class SizedEntry : public QLineEdit {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (_painted) QPainter(this).fillRect(rect(), palette().color(QPalette::Base));
     QLineEdit::paintEvent(event);
     if (!_painted) return;
+    // The border as a style sheet paints it at any scale: four full-length strips, smoothed,
+    // bottom, right, left, then top.
     QPainter painter(this);
-    painter.setPen(hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::LINE));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::LINE));
+    const QRectF r(rect());
+    for (const QRectF& strip :
+         {QRectF(r.left(), r.bottom() - BORDER, r.width(), BORDER),
+          QRectF(r.right() - BORDER, r.top(), BORDER, r.height()), QRectF(r.left(), r.top(), BORDER, r.height()),
+          QRectF(r.left(), r.top(), r.width(), BORDER)})
+      painter.drawPolygon(QPolygonF(strip).mid(0, 4));
   }
 
  private:

@@ -745,25 +745,31 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look_data() {
   QTest::addColumn<QString>("kind");  // entry, field, button, primary, danger
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("state");  // plain, focused, selected, hovered, pressed, disabled, inside a styled box
+  QTest::addColumn<qreal>("scale");    // device pixels per pixel
   for (const char* kind : {"entry", "field"})
     for (const QString& state : {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("selected"),
                                  QStringLiteral("hovered"), QStringLiteral("disabled"), QStringLiteral("styled box")})
       for (const char* text : {"", "Riverside Housing Ltd +44 161 496 0000 and more than fits in the box"})
-        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3 chars").arg(QLatin1String(kind), state).arg(qstrlen(text))))
-            << kind << text << state;
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0})
+          QTest::newRow(qPrintable(
+              QStringLiteral("%1, %2, %3 chars, x%4").arg(QLatin1String(kind), state).arg(qstrlen(text)).arg(scale)))
+              << kind << text << state << scale;
   for (const char* kind : {"button", "primary", "danger"})
     for (const QString& state : {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("hovered"),
                                  QStringLiteral("pressed"), QStringLiteral("disabled"), QStringLiteral("styled box")})
       for (const char* text : {"Build the plan", "Open\u2026", "\u2191", ""})
-        QTest::newRow(
-            qPrintable(QStringLiteral("%1, %2, \"%3\"").arg(QLatin1String(kind), state, QString::fromUtf8(text))))
-            << kind << QString::fromUtf8(text) << state;
+        for (const qreal scale : {1.0, 1.25, 2.0})
+          QTest::newRow(qPrintable(QStringLiteral("%1, %2, \"%3\", x%4")
+                                       .arg(QLatin1String(kind), state, QString::fromUtf8(text))
+                                       .arg(scale)))
+              << kind << QString::fromUtf8(text) << state << scale;
 }
 
 void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
   QFETCH(QString, kind);
   QFETCH(QString, text);
   QFETCH(QString, state);
+  QFETCH(qreal, scale);
   const int flash = QApplication::cursorFlashTime();
   QApplication::setCursorFlashTime(0);  // a steady text cursor, the same in both pictures
   const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
@@ -836,7 +842,12 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
       if (!QTest::qWaitFor([w] { return w->hasFocus(); })) return QImage();
       if (state == QLatin1String("selected")) static_cast<QLineEdit*>(w)->selectAll();
     }
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // At the scales of common screens: the border must fall on the same device pixels.
+    QImage shot(w->size() * scale, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(scale);
+    shot.fill(Qt::black);
+    w->render(&shot);
+    return shot;
   };
   const QImage drawn = picture(kit);
   const QImage expected = picture(sheet);
