@@ -127,7 +127,7 @@ class FlatButton : public QPushButton {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const bool down = isDown() || isChecked();
+    const bool down = isDown();  // what a style sheet calls pressed; checked is not
     painter.fillRect(rect(), down ? _pressed : _background);
     painter.setPen(!isEnabled() ? qcolor(theme::INK_3) : down ? qcolor(WHITE) : _caption);
     painter.drawText(rect().adjusted(PAD_X, PAD_Y, -PAD_X, -PAD_Y), Qt::AlignCenter | Qt::TextShowMnemonic, text());
