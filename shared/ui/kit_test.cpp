@@ -744,7 +744,7 @@ void KitTest::message_boxes() {
 void KitTest::entries_and_buttons_draw_their_style_sheet_look_data() {
   QTest::addColumn<QString>("kind");  // entry, field, button, primary, danger
   QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("state");  // plain, focused, selected, hovered, pressed, disabled, inside a styled box
+  QTest::addColumn<QString>("state");  // plain, focused, selected, hovered, pressed, checked, disabled, styled box
   QTest::addColumn<qreal>("scale");    // device pixels per pixel
   for (const char* kind : {"entry", "field"})
     for (const QString& state : {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("selected"),
@@ -755,8 +755,9 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look_data() {
               QStringLiteral("%1, %2, %3 chars, x%4").arg(QLatin1String(kind), state).arg(qstrlen(text)).arg(scale)))
               << kind << text << state << scale;
   for (const char* kind : {"button", "primary", "danger"})
-    for (const QString& state : {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("hovered"),
-                                 QStringLiteral("pressed"), QStringLiteral("disabled"), QStringLiteral("styled box")})
+    for (const QString& state :
+         {QStringLiteral("plain"), QStringLiteral("focused"), QStringLiteral("hovered"), QStringLiteral("pressed"),
+          QStringLiteral("checked"), QStringLiteral("disabled"), QStringLiteral("styled box")})
       for (const char* text : {"Build the plan", "Open\u2026", "\u2191", ""})
         for (const qreal scale : {1.0, 1.25, 2.0})
           QTest::newRow(qPrintable(QStringLiteral("%1, %2, \"%3\", x%4")
@@ -833,6 +834,10 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     if (state == QLatin1String("disabled")) w->setEnabled(false);
     if (state == QLatin1String("pressed")) static_cast<QPushButton*>(w)->setDown(true);
+    if (state == QLatin1String("checked")) {
+      static_cast<QPushButton*>(w)->setCheckable(true);
+      static_cast<QPushButton*>(w)->setChecked(true);
+    }
     if (state == QLatin1String("hovered")) {
       QTest::mouseMove(w, w->rect().center());
       if (!QTest::qWaitFor([w] { return w->underMouse(); })) return QImage();
