@@ -68,12 +68,13 @@ void write_input(const fs::path& path, int rows) {
 double render_only(int rows, unsigned n) {
   static constexpr const char* KINDS[] = {"ransomware", "bec", "malware", "databreach", "insider", "ddos", "generic"};
   std::atomic<std::size_t> bytes{0};
+  std::atomic<int> next{0};  // handed out one by one, as the batch's queue does: a slow core does fewer
   const auto t0 = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < n; ++t)
-    threads.emplace_back([&, t] {
+    threads.emplace_back([&] {
       std::size_t sum = 0;
-      for (int i = static_cast<int>(t); i < rows; i += static_cast<int>(n)) {
+      for (int i = next++; i < rows; i = next++) {
         const std::string id = std::to_string(i);
         const plan::Plan p = plan::build({{"org", "Client " + id + " Ltd"},
                                           {"kind", KINDS[i % 7]},
