@@ -189,9 +189,7 @@ bool Pdf::_text_unicode(double x, double y, std::string_view s, std::string_view
         out.push_back(' ');
         _put_colour(out, color);
         out.append(" rg ");
-        _put_fixed(out, x, 2);
-        out.push_back(' ');
-        _put_fixed(out, _h - y, 2);
+        _put_point(out, x, y);
         out.append(" Td");
         positioned = true;
       }

@@ -500,6 +500,12 @@ Pdf& Pdf::add_page() {
   return *this;
 }
 
+void Pdf::_put_point(std::string& out, double x, double y) const {
+  _put_fixed(out, x, 2);
+  out.push_back(' ');
+  _put_fixed(out, _h - y, 2);
+}
+
 std::string& Pdf::_begin_line() {
   Page& page = _pages.back();
   if (page._count > 0) page._data.push_back('\n');
@@ -521,9 +527,7 @@ void Pdf::_text_plain(double x, double y, std::string_view s, std::string_view f
   out.append(" Tf ");
   _put_colour(out, color);
   out.append(" rg ");
-  _put_fixed(out, x, 2);
-  out.push_back(' ');
-  _put_fixed(out, _h - y, 2);
+  _put_point(out, x, y);
   out.append(" Td (");
   _esc_into(out, s);
   out.append(") Tj ET");
@@ -562,13 +566,9 @@ Pdf& Pdf::line(double x1, double y1, double x2, double y2, PdfColour color, doub
   out.append(" RG ");
   _put_fixed(out, width, 2);
   out.append(" w ");
-  _put_fixed(out, x1, 2);
-  out.push_back(' ');
-  _put_fixed(out, _h - y1, 2);
+  _put_point(out, x1, y1);
   out.append(" m ");
-  _put_fixed(out, x2, 2);
-  out.push_back(' ');
-  _put_fixed(out, _h - y2, 2);
+  _put_point(out, x2, y2);
   out.append(" l S");
   return *this;
 }

@@ -229,6 +229,8 @@ class Pdf {
   };
 
   std::string& _begin_line();
+  // Appends the point (x, y), y measured down from the top, as PDF's "x y" from the bottom.
+  void _put_point(std::string& out, double x, double y) const;
   void _text(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
   void _text_plain(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color);
   bool _text_unicode(double x, double y, std::string_view s, std::string_view font, double size, PdfColour color,
