@@ -105,6 +105,7 @@ Builder::Builder()
 
   _form->focus_first();  // the name is what a person types first
   restore();
+  app.show();
 }
 
 Builder::~Builder() {

@@ -1099,13 +1099,16 @@ class BuilderTest : public QObject {
     QTRY_COMPARE(b->app.root->size(), b->app.root->minimumSize());
     QTRY_VERIFY(b->app.root->findChild<QWidget*>(QStringLiteral("output_side"))->width() < 500);
     auto* side = b->app.root->findChild<QWidget*>(QStringLiteral("output_side"));
-    const QRect area(QPoint(0, 0), side->size());
-    for (QPushButton* button :
-         {pdf_btn(), card_btn(), exercise_btn(), record_btn(), messages_btn(), txt_btn(), copy_btn()}) {
-      const QRect r(button->mapTo(side, QPoint(0, 0)), button->size());
-      QVERIFY2(area.contains(r), qPrintable(button->text()));
-      QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
-    }
+    // The first action not shown whole inside the side, once the side and its rows have settled.
+    const auto cut_off = [&]() -> QString {
+      for (QPushButton* button :
+           {pdf_btn(), card_btn(), exercise_btn(), record_btn(), messages_btn(), txt_btn(), copy_btn()}) {
+        const QRect r(button->mapTo(side, QPoint(0, 0)), button->size());
+        if (!side->rect().contains(r) || button->width() < button->sizeHint().width()) return button->text();
+      }
+      return {};
+    };
+    QTRY_COMPARE(cut_off(), QString());
     // Where the full caption does not fit, the card button says less but is still named in full.
     QCOMPARE(card_btn()->text(), QStringLiteral("Save card"));
     QCOMPARE(card_btn()->accessibleName(), QStringLiteral("Save first-hour card"));

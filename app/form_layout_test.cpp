@@ -19,7 +19,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,6 +177,28 @@ class FormLayoutTest : public QObject {
     QStringList now;
     QTRY_VERIFY2_WITH_TIMEOUT((now = faults()).isEmpty(), qPrintable(QLatin1Char('\n') + now.join(QLatin1Char('\n'))),
                               SETTLE_MS);
+  }
+
+  // The first frame a new window paints is the finished form, not one squeezed into the visible
+  // part and laid out again a moment later.
+  void the_first_frame_shows_the_form_laid_out() {
+    b.close();
+    struct FirstFrame : QObject {
+      std::function<void()> check;
+      bool seen = false;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !std::exchange(seen, true)) check();
+        return false;
+      }
+    } frame;
+    QStringList at_first_frame;
+    frame.check = [&] { at_first_frame = faults(); };
+    qApp->installEventFilter(&frame);
+    const bool opened = b.open();
+    QTRY_VERIFY(frame.seen);
+    qApp->removeEventFilter(&frame);
+    QVERIFY(opened);
+    QVERIFY2(at_first_frame.isEmpty(), qPrintable(QLatin1Char('\n') + at_first_frame.join(QLatin1Char('\n'))));
   }
 };
 

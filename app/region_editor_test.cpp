@@ -447,6 +447,7 @@ class RegionEditorTest : public QObject {
     frame.close = closed_after_first_frame;
     app.root->installEventFilter(&frame);
     auto* home = app.root->findChild<QComboBox*>(QStringLiteral("region_country"));
+    app.show();
     QTRY_VERIFY(painted.load());
     // Nothing was read while the window was being built and painted.
     QCOMPARE(read_by_first_frame, 0);

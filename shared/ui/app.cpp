@@ -188,7 +188,6 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   column->addWidget(foot);
 
   window->on_close = [this] { _closed_now(); };
-  root->show();
 }
 
 App::~App() {
@@ -213,6 +212,15 @@ void App::badge(const QString& text, theme::ThemeColour colour) {
 
 void App::_closed_now() {
   if (_loop) _loop->quit();
+}
+
+void App::show() {
+  // Shown once, whole: widgets added to a window already on screen are each shown, polished and
+  // laid out again later.
+  root->show();
+  // A scroll area learns how tall its content is from a queued layout request. Answered now, before
+  // the first frame, which would otherwise paint the content squeezed into the visible part.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void App::run() {

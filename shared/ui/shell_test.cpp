@@ -41,6 +41,7 @@ struct Shown {
   explicit Shown(const QString& icon = QStringLiteral("icon.ico"), int width = 1040, int height = 740)
       : app(QStringLiteral("Calmstead"), QStringLiteral("Writes a short incident response plan."), width, height,
             icon) {
+    app.show();
     QVERIFY(QTest::qWaitForWindowExposed(app.root));
   }
   template <class T>
@@ -301,6 +302,7 @@ void ShellTest::no_icon_for_a_window_closed_before_its_turn() {
     }
   } closer;
   app.root->installEventFilter(&closer);
+  app.show();
   QTRY_VERIFY(app.root->findChild<QObject*>(QStringLiteral("icon_loader")) == nullptr);
   QVERIFY(!app.root->isVisible());
   QCOMPARE(app.root->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());

@@ -53,8 +53,8 @@ QString resource(const QString& name);
 // The main window of a tool. Needs an existing QApplication; use it on the UI thread only.
 class App {
  public:
-  // Builds and shows the window "Olvane <title>"; the icon is set just after the first frame,
-  // and one that cannot be loaded is ignored.
+  // Builds the window "Olvane <title>", not yet shown: the tool fills `body`, then calls show().
+  // The icon is set just after the first frame, and one that cannot be loaded is ignored.
   // Throws std::logic_error when no QApplication exists.
   App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
       const QString& icon = QStringLiteral("icon.ico"));
@@ -76,7 +76,11 @@ class App {
   // Throws std::invalid_argument for a bad colour.
   void badge(const QString& text, theme::ThemeColour colour);
 
-  // Runs the event loop until the window is closed or destroyed; returns at once if it already was.
+  // Shows the window with everything in it laid out, so that its first frame is the finished one.
+  void show();
+
+  // Runs the event loop until the window is closed or destroyed; returns at once if it already was,
+  // or was never shown.
   void run();
 
  private:

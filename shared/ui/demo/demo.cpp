@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   app.say(QStringLiteral("Ready: every widget of the kit is shown."), theme::GOOD);
   if (qEnvironmentVariableIsSet("CALMSTEAD_DEMO_QUIT_MS"))
     QTimer::singleShot(qEnvironmentVariableIntValue("CALMSTEAD_DEMO_QUIT_MS"), app.root, [&] { app.root->close(); });
+  app.show();
   app.run();
   return 0;
 }
