@@ -244,6 +244,14 @@ bool detail::PlainLabel::_plain() const {
 
 QSize detail::PlainLabel::minimumSizeHint() const {
   ensurePolished();
+  if (_wrapped_plain()) {
+    _check_wrapped();
+    if (!_wrapped_minimum.isValid()) {
+      _wrapped_minimum = QLabel::minimumSizeHint();
+      _wrapped_hint = QLabel::sizeHint();  // worked out with the minimum, so nothing new
+    }
+    return _wrapped_minimum;
+  }
   if (!_plain()) return QLabel::minimumSizeHint();
   const QMargins m = contentsMargins();
   // Measured again when Qt would: after a change of text, font or margins.
@@ -263,29 +271,42 @@ QSize detail::PlainLabel::minimumSizeHint() const {
 }
 
 QSize detail::PlainLabel::sizeHint() const {
+  if (_wrapped_plain()) {
+    (void)minimumSizeHint();
+    return _wrapped_hint;
+  }
   return _plain() ? minimumSizeHint() : QLabel::sizeHint();
 }
 
+bool detail::PlainLabel::_wrapped_plain() const {
+  return wordWrap() && textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 && frameWidth() == 0 &&
+         !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+         pixmap().isNull() && !text().contains(QLatin1Char('&'));
+}
+
+void detail::PlainLabel::_check_wrapped() const {
+  WrappedKey now{.text = text(),
+                 .font = font(),
+                 .margins = contentsMargins(),
+                 .alignment = alignment(),
+                 .minimum = minimumSize(),
+                 .maximum = maximumSize(),
+                 .direction = layoutDirection()};
+  if (now == _wrapped_key) return;
+  _wrapped_key = std::move(now);
+  _heights.clear();
+  _wrapped_hint = _wrapped_minimum = QSize();
+}
+
 int detail::PlainLabel::heightForWidth(int width) const {
-  const bool wrapped_plain = wordWrap() && textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 &&
-                             frameWidth() == 0 && pixmap().isNull() && !text().contains(QLatin1Char('&'));
-  if (!wrapped_plain) return QLabel::heightForWidth(width);
-  const QMargins m = contentsMargins();
-  if (_heights_text != text() || _heights_font != font() || _heights_margins != m ||
-      _heights_alignment != alignment() || _heights_min_width != minimumWidth() ||
-      _heights_direction != layoutDirection()) {
-    _heights.clear();
-    _heights_text = text();
-    _heights_font = font();
-    _heights_margins = m;
-    _heights_alignment = alignment();
-    _heights_min_width = minimumWidth();
-    _heights_direction = layoutDirection();
-  }
-  const auto known = _heights.constFind(width);
+  if (!_wrapped_plain()) return QLabel::heightForWidth(width);
+  _check_wrapped();
+  // Qt measures wrapped text for any width below zero alike, as for no width at all.
+  const int key = width < 0 && minimumWidth() <= 0 ? -1 : width;
+  const auto known = _heights.constFind(key);
   if (known != _heights.cend()) return *known;
   const int height = QLabel::heightForWidth(width);
-  _heights.insert(width, height);
+  _heights.insert(key, height);
   return height;
 }
 

@@ -819,7 +819,7 @@ void KitTest::labels_measure_as_qt_does_data() {
   for (const QString& text : texts)
     for (const bool wrapped : {false, true})
       for (const char* change :
-           {"none", "text", "font", "margins", "minimum width", "wrap", "right aligned", "selectable"})
+           {"none", "text", "font", "margins", "minimum width", "maximum width", "wrap", "right aligned", "selectable"})
         QTest::newRow(qPrintable(QStringLiteral("%1%2: %3")
                                      .arg(text.left(24).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                           wrapped ? QStringLiteral(" (wrapped)") : QString(), QLatin1String(change))))
@@ -838,9 +838,9 @@ void KitTest::labels_measure_as_qt_does() {
   qt->setFont(kit->font());
   for (QLabel* l : {kit, qt}) l->setWordWrap(wrapped);
   host.show();
-  // The heights a layout asks a wrapped label for, each width twice.
+  // The heights a layout asks a wrapped label for, each width twice (any below zero is none).
   const auto same_heights = [&] {
-    for (const int width : {40, 120, 400, 40, 120, 400})
+    for (const int width : {40, 120, 400, -10, 40, 120, 400, -1})
       if (kit->heightForWidth(width) != qt->heightForWidth(width)) return false;
     return true;
   };
@@ -852,6 +852,7 @@ void KitTest::labels_measure_as_qt_does() {
     if (change == QLatin1String("font")) l->setFont(ui::qfont(theme::FONT_H));
     if (change == QLatin1String("margins")) l->setContentsMargins(3, 5, 7, 11);
     if (change == QLatin1String("minimum width")) l->setMinimumWidth(90);
+    if (change == QLatin1String("maximum width")) l->setMaximumWidth(150);
     if (change == QLatin1String("wrap")) l->setWordWrap(!wrapped);
     if (change == QLatin1String("right aligned")) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (change == QLatin1String("selectable")) l->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -20,8 +20,9 @@ namespace ui::detail {
 // the height of one line and its narrowest width), which for one unwrapped plain text are the same
 // size: here it is worked out once, as Qt works it out, and kept until the text or font changes.
 // Any other label (empty, wrapped, rich or selectable text, a margin, an indent, a frame, a
-// shortcut) is measured by Qt; of wrapped plain text, the height Qt gives for each width is kept
-// too, as layouts ask it again and again for the same few widths.
+// shortcut) is measured by Qt; of wrapped plain text, the sizes Qt gives and the height for each
+// width are kept too, as layouts ask them again and again, and Qt forgets its own at every change
+// of the label's contents rectangle, even when nothing it measures by has changed.
 class PlainLabel : public QLabel {
  public:
   using QLabel::QLabel;
@@ -34,15 +35,24 @@ class PlainLabel : public QLabel {
 
  private:
   bool _plain() const;
-  // The heights for widths of a label of wrapped plain text, forgotten when what it is measured
-  // by changes.
-  mutable QHash<int, int> _heights;
-  mutable QString _heights_text;
-  mutable QFont _heights_font;
-  mutable QMargins _heights_margins;
-  mutable Qt::Alignment _heights_alignment;
-  mutable int _heights_min_width = 0;
-  mutable Qt::LayoutDirection _heights_direction = Qt::LeftToRight;
+  bool _wrapped_plain() const;
+  // Forgets the wrapped text's sizes and heights when anything Qt measures them by has changed.
+  void _check_wrapped() const;
+  // What Qt measures a label of wrapped plain text by.
+  struct WrappedKey {
+    QString text;
+    QFont font;
+    QMargins margins;
+    Qt::Alignment alignment;
+    QSize minimum;
+    QSize maximum;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    friend bool operator==(const WrappedKey&, const WrappedKey&) = default;
+  };
+  mutable WrappedKey _wrapped_key;
+  mutable QHash<int, int> _heights;  // of wrapped plain text, for each width asked
+  mutable QSize _wrapped_hint;       // QLabel::sizeHint of wrapped plain text, or invalid
+  mutable QSize _wrapped_minimum;    // QLabel::minimumSizeHint of it
   mutable QString _measured_text;
   mutable QFont _measured_font;
   mutable QMargins _measured_margins;
