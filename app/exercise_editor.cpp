@@ -93,7 +93,7 @@ void delete_removes(QListWidget* list, std::function<void()> remove) {
 ExerciseEditor::ExerciseEditor(QWidget* parent, ui::App& app) : _app(app) {
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "exercises");
   _box = box;
-  QLabel* hint = ui::label(box,
+  QLabel* hint = ui::own_label(box,
                            QStringLiteral("Each time you rehearse the plan, record it and the actions it agreed; "
                                           "tick an action with Space when it is done."),
                            theme::INK_3, theme::FONT_SUB);

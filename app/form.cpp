@@ -140,7 +140,7 @@ Form::Form(QWidget* column, ui::App& app, std::function<void()> build) : _app(ap
   _org = make_entry(form, QStringLiteral("Name"), std::string(plan::KEY_ORG));
 
   layout->addSpacing(12);
-  QLabel* kinds_caption = ui::label(form, label_of(plan::KEY_KIND), theme::INK_2, theme::FONT_SUB);
+  QLabel* kinds_caption = ui::own_label(form, label_of(plan::KEY_KIND), theme::INK_2, theme::FONT_SUB);
   kinds_caption->setObjectName(QStringLiteral("kind_caption"));
   layout->addWidget(kinds_caption, 0, Qt::AlignLeft);
   layout->addSpacing(2);
@@ -230,7 +230,7 @@ QWidget* Form::make_kinds(QWidget* form) {
     auto* radio = new QRadioButton(box);
     radio->setObjectName(QStringLiteral("kind_") + key);
     radio->setProperty("kind", key);
-    radio->setFont(ui::qfont(theme::FONT_SUB));
+    radio->setFont(ui::own_words_font(theme::FONT_SUB));
     radio->setText(wrap_words(text, QFontMetrics(radio->font()), KIND_WRAP));
     radio->setAccessibleName(text);
     radio->setToolTip(text);
@@ -305,7 +305,7 @@ QWidget* Form::make_review(QWidget* form) {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(8);
   const auto caption = [&](const QString& text, const char* name, QWidget* buddy, int row) {
-    QLabel* l = ui::label(box, text, theme::INK_2, theme::FONT_SUB);
+    QLabel* l = ui::own_label(box, text, theme::INK_2, theme::FONT_SUB);
     l->setObjectName(QLatin1String(name));
     l->setBuddy(buddy);
     buddy->setAccessibleName(text);
@@ -322,7 +322,7 @@ QWidget* Form::make_review(QWidget* form) {
   const QString confirmed = label_of(plan::KEY_CONTACTS_CONFIRMED);
   _confirmed_set = new QCheckBox(confirmed, box);
   _confirmed_set->setObjectName(qs(plan::KEY_CONTACTS_CONFIRMED) + QStringLiteral("_set"));
-  _confirmed_set->setFont(ui::qfont(theme::FONT_SUB));
+  _confirmed_set->setFont(ui::own_words_font(theme::FONT_SUB));
   _confirmed_set->setStyleSheet(detail::check_style());
   _confirmed_set->setAccessibleName(confirmed + QStringLiteral(": a date is set"));
   _confirmed_set->setToolTip(QStringLiteral("Tick when the contacts were last checked, and set the date"));

@@ -108,7 +108,7 @@ QLineEdit* limited_field(QWidget* parent, ui::App& app, const QString& caption, 
 
 QLabel* caption_above(QWidget* parent, const QString& text, QWidget* buddy, Qt::Alignment alignment) {
   QVBoxLayout* layout = column_of(parent);
-  QLabel* cap = ui::label(parent, text, theme::INK_2, theme::FONT_SUB);
+  QLabel* cap = ui::own_label(parent, text, theme::INK_2, theme::FONT_SUB);
   cap->setObjectName(QStringLiteral("caption"));
   cap->setBuddy(buddy);
   layout->addSpacing(CAPTION_ABOVE);

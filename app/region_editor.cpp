@@ -150,7 +150,7 @@ RegionEditor::RegionEditor(QWidget* parent, ui::App& app, RegionSource source)
     : _app(app), _source(std::move(source)), _alive(std::make_unique<QObject>()) {
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "regions");
   _box = box;
-  QLabel* hint = ui::label(box,
+  QLabel* hint = ui::own_label(box,
                            QStringLiteral("Where you are and where the people whose data you hold live decide "
                                           "which laws' deadlines the plan lists."),
                            theme::INK_3, theme::FONT_SUB);
@@ -226,7 +226,7 @@ RegionEditor::RegionEditor(QWidget* parent, ui::App& app, RegionSource source)
   layout->addWidget(more_box);
 
   layout->addSpacing(10);
-  QLabel* sectors_caption = ui::label(box, QStringLiteral("Sectors you are in"), theme::INK_2, theme::FONT_SUB);
+  QLabel* sectors_caption = ui::own_label(box, QStringLiteral("Sectors you are in"), theme::INK_2, theme::FONT_SUB);
   sectors_caption->setObjectName(QStringLiteral("sectors_caption"));
   layout->addWidget(sectors_caption);
   auto [checks, checks_layout] = detail::area<QVBoxLayout>(box, "sectors");
@@ -236,7 +236,7 @@ RegionEditor::RegionEditor(QWidget* parent, ui::App& app, RegionSource source)
   for (const plan::Sector& s : plan::SECTORS) {
     auto* check = new QCheckBox(qs(s.label), checks);
     check->setObjectName(QStringLiteral("sector_") + qs(s.key));
-    check->setFont(ui::qfont(theme::FONT_SUB));
+    check->setFont(ui::own_words_font(theme::FONT_SUB));
     check->setAccessibleName(qs(s.label));
     check->setAccessibleDescription(qs(s.description));
     check->setToolTip(qs(s.description));
@@ -290,7 +290,7 @@ RegionEditor::Picker RegionEditor::make_picker(QWidget* parent, const char* name
     c->setStyleSheet(detail::input_style(detail::Input::CHOICE));
     return c;
   };
-  QLabel* caption = ui::label(parent, caption_text, theme::INK_2, theme::FONT_SUB);
+  QLabel* caption = ui::own_label(parent, caption_text, theme::INK_2, theme::FONT_SUB);
   caption->setObjectName(QLatin1String(name) + QStringLiteral("_caption"));
   picker.none = none;
   picker.country = choice(QStringLiteral("_country"), QStringLiteral("Country ") + purpose);

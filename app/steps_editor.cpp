@@ -39,7 +39,7 @@ QString step_caption(const plan::OwnStep& step) {
 StepsEditor::StepsEditor(QWidget* parent, ui::App& app) : _app(app) {
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "own_steps");
   _box = box;
-  QLabel* hint = ui::label(box,
+  QLabel* hint = ui::own_label(box,
                            QStringLiteral("What only you know, such as who fixes the network. Each step follows "
                                           "its phase's steps."),
                            theme::INK_3, theme::FONT_SUB);
@@ -61,7 +61,7 @@ StepsEditor::StepsEditor(QWidget* parent, ui::App& app) : _app(app) {
   _phase->setStyleSheet(detail::input_style(detail::Input::CHOICE));
   for (const plan::Phase& p : plan::CORE) _phase->addItem(qs(p.phase));
   // Its caption, read out with it as its label.
-  QLabel* caption = ui::label(editor, QStringLiteral("Phase"), theme::INK_2, theme::FONT_SUB);
+  QLabel* caption = ui::own_label(editor, QStringLiteral("Phase"), theme::INK_2, theme::FONT_SUB);
   caption->setObjectName(QStringLiteral("step_phase_caption"));
   caption->setBuddy(_phase);
   _add = detail::named(ui::button(editor, QStringLiteral("Add step"), [this] { add(); }), "step_add");

@@ -111,11 +111,13 @@ QAccessibleInterface* _root_accessible(const QString&, QObject* object) {
   return nullptr;
 }
 
-QLabel* _text(QLabel* l, const char* name, theme::ThemeColour colour, const theme::FontSpec& font) {
+// The title and tagline are in own_words_font; the status line shows file names and what a person
+// typed, and monospaced text gains nothing from it.
+QLabel* _text(QLabel* l, const char* name, theme::ThemeColour colour, const QFont& font) {
   l->setObjectName(QString::fromLatin1(name));
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setFont(qfont(font));
+  l->setFont(font);
   detail::paint(l, qcolor(colour), qcolor(theme::GROUND));
   return l;
 }
@@ -157,7 +159,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   auto* strip_row = new QHBoxLayout(strip);
   strip_row->setContentsMargins(SIDE, 16, SIDE, 6);
   strip_row->setSpacing(0);
-  strip_row->addWidget(_text(new detail::PlainLabel(caption, strip), "title", theme::INK, theme::FONT_H));
+  strip_row->addWidget(_text(new detail::PlainLabel(caption, strip), "title", theme::INK, own_words_font(theme::FONT_H)));
   strip_row->addStretch(1);
   head_right = new QWidget(strip);
   head_right->setObjectName(QStringLiteral("head_right"));
@@ -167,7 +169,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   strip_row->addWidget(head_right);
   column->addWidget(strip);
 
-  auto* line = _text(new detail::PlainLabel(tagline, root), "tagline", theme::INK_3, theme::FONT_SUB);
+  auto* line = _text(new detail::PlainLabel(tagline, root), "tagline", theme::INK_3, own_words_font(theme::FONT_SUB));
   detail::place(column, line, QMargins(SIDE, 0, SIDE, 10));
 
   body = new QWidget(root);
@@ -180,9 +182,9 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   auto* foot_row = new FootLayout;
   foot_row->setContentsMargins(SIDE, 6, SIDE, 12);
   foot->setLayout(foot_row);
-  status = _text(new detail::PlainLabel(foot), "status", theme::INK_3, theme::MONO);
+  status = _text(new detail::PlainLabel(foot), "status", theme::INK_3, qfont(theme::MONO));
   foot_row->addWidget(status);
-  auto* link = _text(new WebLink(detail::qstring(brand::DOMAIN), foot), "link", theme::CYAN, theme::MONO);
+  auto* link = _text(new WebLink(detail::qstring(brand::DOMAIN), foot), "link", theme::CYAN, qfont(theme::MONO));
   link->setCursor(Qt::PointingHandCursor);
   foot_row->addWidget(link);
   column->addWidget(foot);
@@ -204,7 +206,7 @@ void App::say(const QString& text, theme::ThemeColour colour) {
 }
 
 void App::badge(const QString& text, theme::ThemeColour colour) {
-  auto* l = _text(new detail::PlainLabel(text, head_right), "badge", colour, theme::MONO);
+  auto* l = _text(new detail::PlainLabel(text, head_right), "badge", colour, qfont(theme::MONO));
   auto* row = static_cast<QHBoxLayout*>(head_right->layout());
   row->addSpacing(BADGE_GAP);
   row->addWidget(l);

@@ -63,6 +63,13 @@ QFont qfont(const theme::FontSpec& wanted) {
   return font;
 }
 
+QFont own_words_font(const theme::FontSpec& wanted) {
+  QFont font = qfont(wanted);
+  // After the style hint, which would set the strategy back to the default.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
 QString detail::resource_base(const QString& exe_dir) {
   const QString installed = QDir(exe_dir).filePath(QStringLiteral(CALMSTEAD_INSTALLED_DATA));
   if (!exe_dir.isEmpty() && QFileInfo(installed).isDir()) return QDir::cleanPath(installed);

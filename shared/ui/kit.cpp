@@ -397,7 +397,7 @@ QLabel* heading(QWidget* parent, const QString& text, int size) {
   l->setObjectName(QStringLiteral("heading"));
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setFont(qfont({theme::UI_FAMILY, size, true}));
+  l->setFont(own_words_font({theme::UI_FAMILY, size, true}));
   detail::paint(l, qcolor(theme::INK), detail::background_of(parent));
   return l;
 }
@@ -413,6 +413,12 @@ QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour, c
   return l;
 }
 
+QLabel* own_label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
+  QLabel* l = label(parent, text, colour, font);
+  l->setFont(own_words_font(font.family.empty() ? theme::FONT : font));
+  return l;
+}
+
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
   detail::need(parent, "entry");
   return _make_entry(parent, width, show, 0);
@@ -425,7 +431,7 @@ QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, 
   cap->setObjectName(QStringLiteral("caption"));
   cap->setTextFormat(Qt::PlainText);
   cap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  cap->setFont(qfont(theme::FONT_SUB));
+  cap->setFont(own_words_font(theme::FONT_SUB));
   detail::paint(cap, qcolor(theme::INK_2), detail::background_of(parent));
   detail::place(column, cap, QMargins(0, 8, 0, 2));
   auto* e = _make_entry(parent, width, show, 4);
@@ -441,7 +447,7 @@ QPushButton* button(QWidget* parent, const QString& text, std::function<void()> 
   const theme::ThemeColour pressed = primary ? theme::CYAN : theme::LINE;
   auto* b = new FlatButton(text, parent, qcolor(background), qcolor(caption), qcolor(pressed));
   b->setObjectName(QStringLiteral("button"));
-  b->setFont(qfont(theme::FONT_B));
+  b->setFont(own_words_font(theme::FONT_B));
   b->setCursor(Qt::PointingHandCursor);
   if (command)
     QObject::connect(b, &QPushButton::clicked, b,

@@ -120,6 +120,8 @@ class KitTest : public QObject {
   void entries_and_buttons_draw_their_style_sheet_look();
   void labels_measure_as_qt_does_data();
   void labels_measure_as_qt_does();
+  void what_a_person_types_is_shaped_data();
+  void what_a_person_types_is_shaped();
   void mono_box_frame_bar_and_padding();
   void mono_box_wrap_data();
   void mono_box_wrap();
@@ -341,7 +343,7 @@ void KitTest::field_places_caption_and_prefilled_entry() {
   QCOMPARE(caption->text(), QStringLiteral("Name"));
   QCOMPARE(colour_of(caption), c(theme::INK_2));
   QCOMPARE(background_of(caption), c(theme::GROUND));
-  QCOMPARE(caption->font(), ui::qfont(theme::FONT_SUB));
+  QCOMPARE(caption->font(), ui::own_words_font(theme::FONT_SUB));
   // Stacked under what was there: 8 above the caption, 2 between caption and entry, both full width.
   const QRect b = in(before, host.w.get()), cap = in(caption, host.w.get()), ent = in(e, host.w.get());
   QCOMPARE(cap.top(), b.bottom() + 1 + 8);
@@ -392,7 +394,7 @@ void KitTest::button_variants() {
   b->move(10, 10);
   b->resize(b->sizeHint());
   host.show();
-  QCOMPARE(b->font(), ui::qfont(theme::FONT_B));
+  QCOMPARE(b->font(), ui::own_words_font(theme::FONT_B));
   // Inner space: 16 px left and right of the caption, 7 above and below.
   const QFontMetrics fm(b->font());
   QCOMPARE(b->sizeHint().width(), fm.horizontalAdvance(b->text()) + 32);
@@ -860,6 +862,41 @@ void KitTest::labels_measure_as_qt_does() {
   QCOMPARE(kit->sizeHint(), qt->sizeHint());
   QCOMPARE(kit->minimumSizeHint(), qt->minimumSizeHint());
   QVERIFY(same_heights());
+}
+
+void KitTest::what_a_person_types_is_shaped_data() {
+  QTest::addColumn<QString>("widget");
+  for (const char* widget : {"label", "entry", "field", "mono box"}) QTest::newRow(widget) << QString::fromLatin1(widget);
+}
+
+// The program's own words are laid out without a shaping engine; whatever a person types or a file
+// holds is shaped, so that Arabic letters join and marks sit on their letters: each such widget
+// draws Arabic exactly as it does in a font that asks for shaping.
+void KitTest::what_a_person_types_is_shaped() {
+  QFETCH(QString, widget);
+  const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+  Host host;
+  QWidget* w = nullptr;
+  if (widget == QLatin1String("label")) w = ui::label(host.w.get(), arabic);
+  if (widget == QLatin1String("entry")) w = ui::entry(host.w.get(), 20);
+  if (widget == QLatin1String("field")) w = ui::field(host.w.get(), QStringLiteral("Name"), arabic);
+  if (widget == QLatin1String("mono box")) w = ui::mono_box(host.w.get(), 4).text;
+  QVERIFY(w);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(arabic);
+  if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(arabic);
+  w->resize(300, 60);
+  host.show();
+  const auto picture = [&] {
+    QImage shot(w->size(), QImage::Format_RGB32);
+    w->render(&shot);
+    return shot;
+  };
+  const QImage drawn = picture();
+  QFont shaped = w->font();
+  shaped.setStyleStrategy(QFont::PreferDefault);
+  w->setFont(shaped);
+  QApplication::processEvents();
+  QVERIFY(drawn == picture());
 }
 
 QTEST_MAIN(KitTest)

@@ -154,12 +154,12 @@ void ShellTest::frame_texts_colours_and_fonts() {
   QVERIFY(title);
   QCOMPARE(title->text(), QStringLiteral("Olvane Calmstead"));
   QCOMPARE(colour_of(title), ui::qcolor(theme::INK));
-  QCOMPARE(title->font(), ui::qfont(theme::FONT_H));
+  QCOMPARE(title->font(), ui::own_words_font(theme::FONT_H));
 
   auto* tagline = w.part<QLabel>("tagline");
   QCOMPARE(tagline->text(), QStringLiteral("Writes a short incident response plan."));
   QCOMPARE(colour_of(tagline), ui::qcolor(theme::INK_3));
-  QCOMPARE(tagline->font(), ui::qfont(theme::FONT_SUB));
+  QCOMPARE(tagline->font(), ui::own_words_font(theme::FONT_SUB));
   QVERIFY(tagline->alignment() & Qt::AlignLeft);
 
   QCOMPARE(w.app.status->text(), QString());

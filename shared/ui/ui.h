@@ -42,6 +42,12 @@ QColor qcolor(theme::ThemeColour colour);
 // a missing "Consolas" to an installed fixed-pitch face, so monospaced columns still line up.
 QFont qfont(const theme::FontSpec& wanted);
 
+// Returns qfont(wanted) for the program's own words (headings, captions, hints, buttons), never for
+// what a person typed or chose: Qt then lays the text out without a shaping engine, several times
+// faster, as Latin text needs none; only kerning is left out. Arabic or Indic text would show its
+// letters unjoined in it.
+QFont own_words_font(const theme::FontSpec& wanted);
+
 // ---- Data files ------------------------------------------------------------------------
 
 // Returns the full path of the data file `name` shipped with the program; whether it exists is not
@@ -102,7 +108,8 @@ class App {
 // never at a space between digits (a telephone number stays whole).
 enum class Wrap { NONE, CHAR, WORD, HANGING };
 
-// Returns a label in INK, "Segoe UI" bold at `size` points, on the parent's current background.
+// Returns a label in INK, "Segoe UI" bold at `size` points (own_words_font), on the parent's
+// current background.
 QLabel* heading(QWidget* parent, const QString& text, int size = 11);
 
 // Returns a label in `colour` (INK_2 when empty) and `font` (FONT when its family is empty), on the
@@ -110,14 +117,18 @@ QLabel* heading(QWidget* parent, const QString& text, int size = 11);
 QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour = theme::INK_2,
               const theme::FontSpec& font = theme::FONT);
 
+// Returns a label as `label` does, in own_words_font: for the program's own words only.
+QLabel* own_label(QWidget* parent, const QString& text, theme::ThemeColour colour = theme::INK_2,
+                  const theme::FontSpec& font = theme::FONT);
+
 // Returns a flat single-line entry in MONO, INK on CARD_2 with an EDGE border, `width` average
 // characters wide; a non-empty `show` masks every character with the first character of `show`.
 // When the keyboard leaves it, it shows the start of its text (its cursor goes to 0), except
 // while a menu or another window has the keyboard.
 QLineEdit* entry(QWidget* parent, int width = 32, const QString& show = {});
 
-// Places a caption and, under it, an entry holding `value` with 4 px more room above and below
-// its text; returns the entry.
+// Places a caption (in own_words_font) and, under it, an entry holding `value` with 4 px more room
+// above and below its text; returns the entry.
 QLineEdit* field(QWidget* parent, const QString& caption, const QString& value = {}, int width = 32,
                  const QString& show = {});
 
@@ -129,8 +140,9 @@ void limit_chars(QLineEdit* e, int max_chars, std::function<void()> cut);
 // The same for a box of several lines, each line break counted as one character.
 void limit_chars(QPlainTextEdit* e, int max_chars, std::function<void()> cut);
 
-// Returns a flat push button that calls `command` when clicked, coloured by variant: `danger` picks
-// the dark red background, `primary` the blue one and the CYAN pressed background.
+// Returns a flat push button with its caption in own_words_font that calls `command` when clicked,
+// coloured by variant: `danger` picks the dark red background, `primary` the blue one and the CYAN
+// pressed background.
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary = false,
                     bool danger = false);
 
