@@ -866,7 +866,8 @@ void KitTest::labels_measure_as_qt_does() {
 
 void KitTest::what_a_person_types_is_shaped_data() {
   QTest::addColumn<QString>("widget");
-  for (const char* widget : {"label", "entry", "field", "mono box"}) QTest::newRow(widget) << QString::fromLatin1(widget);
+  for (const char* widget : {"label", "entry", "field", "mono box"})
+    QTest::newRow(widget) << QString::fromLatin1(widget);
 }
 
 // The program's own words are laid out without a shaping engine; whatever a person types or a file
