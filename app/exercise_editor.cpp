@@ -94,9 +94,9 @@ ExerciseEditor::ExerciseEditor(QWidget* parent, ui::App& app) : _app(app) {
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "exercises");
   _box = box;
   QLabel* hint = ui::own_label(box,
-                           QStringLiteral("Each time you rehearse the plan, record it and the actions it agreed; "
-                                          "tick an action with Space when it is done."),
-                           theme::INK_3, theme::FONT_SUB);
+                               QStringLiteral("Each time you rehearse the plan, record it and the actions it agreed; "
+                                              "tick an action with Space when it is done."),
+                               theme::INK_3, theme::FONT_SUB);
   hint->setWordWrap(true);
   hint->setObjectName(QStringLiteral("exercises_hint"));
   layout->addSpacing(4);

@@ -151,9 +151,9 @@ RegionEditor::RegionEditor(QWidget* parent, ui::App& app, RegionSource source)
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "regions");
   _box = box;
   QLabel* hint = ui::own_label(box,
-                           QStringLiteral("Where you are and where the people whose data you hold live decide "
-                                          "which laws' deadlines the plan lists."),
-                           theme::INK_3, theme::FONT_SUB);
+                               QStringLiteral("Where you are and where the people whose data you hold live decide "
+                                              "which laws' deadlines the plan lists."),
+                               theme::INK_3, theme::FONT_SUB);
   hint->setWordWrap(true);
   hint->setObjectName(QStringLiteral("regions_hint"));
   layout->addSpacing(4);

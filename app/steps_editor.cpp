@@ -40,9 +40,9 @@ StepsEditor::StepsEditor(QWidget* parent, ui::App& app) : _app(app) {
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "own_steps");
   _box = box;
   QLabel* hint = ui::own_label(box,
-                           QStringLiteral("What only you know, such as who fixes the network. Each step follows "
-                                          "its phase's steps."),
-                           theme::INK_3, theme::FONT_SUB);
+                               QStringLiteral("What only you know, such as who fixes the network. Each step follows "
+                                              "its phase's steps."),
+                               theme::INK_3, theme::FONT_SUB);
   hint->setWordWrap(true);
   hint->setObjectName(QStringLiteral("steps_hint"));
   layout->addSpacing(4);

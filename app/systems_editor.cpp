@@ -70,10 +70,10 @@ SystemsEditor::SystemsEditor(QWidget* parent, ui::App& app) : _app(app) {
   auto [box, layout] = detail::area<QVBoxLayout>(parent, "systems_box");
   _box = box;
   QLabel* hint = ui::own_label(box,
-                           QStringLiteral("What you cannot work without, in the order to restore it: the first is "
-                                          "restored first. Say who holds each administrator or console login and "
-                                          "where the emergency account is kept."),
-                           theme::INK_3, theme::FONT_SUB);
+                               QStringLiteral("What you cannot work without, in the order to restore it: the first is "
+                                              "restored first. Say who holds each administrator or console login and "
+                                              "where the emergency account is kept."),
+                               theme::INK_3, theme::FONT_SUB);
   hint->setWordWrap(true);
   hint->setObjectName(QStringLiteral("systems_hint"));
   layout->addSpacing(4);

@@ -159,7 +159,8 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   auto* strip_row = new QHBoxLayout(strip);
   strip_row->setContentsMargins(SIDE, 16, SIDE, 6);
   strip_row->setSpacing(0);
-  strip_row->addWidget(_text(new detail::PlainLabel(caption, strip), "title", theme::INK, own_words_font(theme::FONT_H)));
+  strip_row->addWidget(
+      _text(new detail::PlainLabel(caption, strip), "title", theme::INK, own_words_font(theme::FONT_H)));
   strip_row->addStretch(1);
   head_right = new QWidget(strip);
   head_right->setObjectName(QStringLiteral("head_right"));

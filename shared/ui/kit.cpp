@@ -280,8 +280,8 @@ QSize detail::PlainLabel::sizeHint() const {
 
 bool detail::PlainLabel::_wrapped_plain() const {
   return wordWrap() && textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 && frameWidth() == 0 &&
-         !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
-         pixmap().isNull() && !text().contains(QLatin1Char('&'));
+         !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) && pixmap().isNull() &&
+         !text().contains(QLatin1Char('&'));
 }
 
 void detail::PlainLabel::_check_wrapped() const {
