@@ -14,7 +14,9 @@ server resets in between); --let-server-reset leaves it alone, to see the differ
 
 The report gives, for each program, the share of slow starts and the median of each mode, the
 modes told apart by one threshold for both programs: the split of all the times that leaves each
-side closest to its own mean, unless --threshold gives one.
+side closest to its own mean, unless --threshold gives one; then the ratio of the two medians and
+the median of the ratios within each round (both programs started one after the other, the first in
+turn), which a machine whose speed drifts during the run disturbs less.
 
 Run under a display, e.g.:
   xvfb-run -a -s "-screen 0 1280x900x24" bench/startup_compare.py build/release [RUNS] [--histogram]
@@ -107,11 +109,15 @@ env = dict(os.environ, CALMSTEAD_QUIT_AFTER_FIRST_PAINT="1", HOME=scratch.name,
            **{f"XDG_{kind.upper()}_HOME": os.path.join(scratch.name, kind) for kind in ["data", "config", "cache", "state"]})
 env.pop("APPDATA", None)
 times = {name: [] for name in programs}
-for _ in range(args.runs):
-    for name, path in programs.items():
+# Each round starts both programs, the first of them in turn, so that neither always runs on the
+# other's warm caches; the ratio within a round compares two starts the machine made alike.
+order = list(programs.items())
+for round_number in range(args.runs):
+    for name, path in order if round_number % 2 == 0 else order[::-1]:
         start = time.perf_counter()
         subprocess.run([path], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times[name].append((time.perf_counter() - start) * 1000)
+paired = statistics.median(c / b for c, b in zip(times["calmstead"], times["bare window"]))
 
 
 def split(values):
@@ -141,7 +147,7 @@ for name, t in times.items():
     print(f"{name:12} median {statistics.median(t):6.1f} ms   p10 {t[len(t) // 10]:6.1f}   p90 {t[len(t) * 9 // 10]:6.1f}"
           f"   slow {100 * len(slow) / len(t):3.0f}%   fast mode {mode_median(fast)}   slow mode {mode_median(slow)}")
 ratio = statistics.median(times["calmstead"]) / statistics.median(times["bare window"])
-print(f"calmstead / bare window: {ratio:.3f}   (slow: above {threshold:.1f} ms;"
+print(f"calmstead / bare window: {ratio:.3f}, median of the rounds' ratios {paired:.3f}   (slow: above {threshold:.1f} ms;"
       f" {'the server may reset between starts' if holder is None else 'no server reset between starts'})")
 
 if args.histogram:

@@ -133,6 +133,9 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     return true;
   }();
   (void)accessible_installed;
+  // Qt's own font for what the kit does not set (tooltips, dialogs) is the theme's: each widget then
+  // starts in a font already loaded, not in Qt's default, which is loaded and laid out first.
+  QApplication::setFont(qfont(theme::FONT));
   auto* window = new RootWindow;
   root = window;
   _guard = root;
