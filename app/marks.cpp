@@ -31,19 +31,6 @@ int gap(const QAbstractButton* b) {
                                  b);
 }
 
-// The caption's size with the mark and the gap before it, worked out again after a change of
-// caption or font.
-QSize hint_of(const QAbstractButton* b, MarkHint& hint) {
-  if (!hint.size.isValid() || hint.text != b->text() || hint.font != b->font()) {
-    const QSize text =
-        b->style()->itemTextRect(b->fontMetrics(), QRect(), Qt::TextShowMnemonic, false, b->text()).size();
-    hint = {.text = b->text(),
-            .font = b->font(),
-            .size = QSize(text.width() + MARK + gap(b), std::max(text.height(), MARK))};
-  }
-  return hint.size;
-}
-
 // Where the mark sits: at the start of the line, centred on the caption's height.
 QRect mark_of(const QAbstractButton* b) {
   const QRect r = b->rect();
@@ -88,17 +75,28 @@ QPainterPath inside_of(const QRectF& box) {
 
 }  // namespace
 
-FlatCheck::FlatCheck(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
-  setAttribute(Qt::WA_Hover);
+template <class Button>
+QSize FlatMark<Button>::sizeHint() const {
+  // Measured again after a change of caption or font, as Qt would.
+  if (!_hint.isValid() || _hint_text != this->text() || _hint_font != this->font()) {
+    _hint_text = this->text();
+    _hint_font = this->font();
+    const QSize text =
+        this->style()->itemTextRect(this->fontMetrics(), QRect(), Qt::TextShowMnemonic, false, _hint_text).size();
+    _hint = QSize(text.width() + MARK + gap(this), std::max(text.height(), MARK));
+  }
+  return _hint;
 }
 
-QSize FlatCheck::sizeHint() const {
-  return hint_of(this, _hint);
-}
-
-QSize FlatCheck::minimumSizeHint() const {
+template <class Button>
+QSize FlatMark<Button>::minimumSizeHint() const {
   return sizeHint();
 }
+
+template class FlatMark<QCheckBox>;
+template class FlatMark<QRadioButton>;
+
+FlatCheck::FlatCheck(const QString& text, QWidget* parent) : FlatMark(text, parent) {}
 
 bool FlatCheck::hitButton(const QPoint& pos) const {
   // The square and the caption's own box with a little room around it, as Qt's styles have it.
@@ -129,17 +127,7 @@ void FlatCheck::paintEvent(QPaintEvent*) {
   paint_caption(painter, this, ui::qcolor(focused || (state & QStyle::State_MouseOver) ? theme::INK : theme::INK_2));
 }
 
-FlatRadio::FlatRadio(QWidget* parent) : QRadioButton(parent) {
-  setAttribute(Qt::WA_Hover);
-}
-
-QSize FlatRadio::sizeHint() const {
-  return hint_of(this, _hint);
-}
-
-QSize FlatRadio::minimumSizeHint() const {
-  return sizeHint();
-}
+FlatRadio::FlatRadio(QWidget* parent) : FlatMark(parent) {}
 
 bool FlatRadio::hitButton(const QPoint& pos) const {
   return rect().contains(pos);

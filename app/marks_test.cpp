@@ -2,11 +2,12 @@
 // replace, drawn by Qt's style-sheet engine: the same sizes, pixels and clickable area.
 #include "detail/marks.h"
 
+#include "support/pictures.h"
+
 #include "theme/theme.h"
 #include "ui/ui.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QtTest>
 
@@ -153,12 +154,8 @@ void MarksTest::marks_draw_their_style_sheet_look() {
   // check box brightens its caption and edge.
   const bool shows = state == QLatin1String("hovered") || (state == QLatin1String("focused") && !radio);
   if (shows) QVERIFY(expected != picture(pair.stock, QStringLiteral("plain")));
-  if (drawn != expected) {
-    const QString where = QDir::temp().filePath(QStringLiteral("marks-%1").arg(QCoreApplication::applicationPid()));
-    drawn.save(where + QStringLiteral("-drawn.png"));
-    expected.save(where + QStringLiteral("-expected.png"));
-    QFAIL(qPrintable(QStringLiteral("The pictures differ; see %1-*.png").arg(where)));
-  }
+  const QString difference = testsupport::picture_difference(drawn, expected, QStringLiteral("marks"));
+  if (!difference.isEmpty()) QFAIL(qPrintable(difference));
 }
 
 void MarksTest::clicks_land_where_they_did_data() {
