@@ -19,7 +19,6 @@ namespace {
 
 // The square or ring beside the caption: 12 px inside a 1 px edge.
 constexpr int MARK = 14;
-constexpr int RADIUS = MARK / 2;
 // A ticked box's edge, wide enough to leave an 8 px square of ink inside.
 constexpr int TICKED_EDGE = 3;
 // How much lighter than GROUND a disabled caption's etching is, where the style etches one.
@@ -44,7 +43,8 @@ QRect caption_of(const QAbstractButton* b) {
   return QStyle::visualRect(b->layoutDirection(), r, QRect(r.x() + start, r.y(), r.width() - start, r.height()));
 }
 
-// Paints the button's ground and then its caption in `ink`, left aligned and centred upright.
+// Paints the button's caption in `ink` beside its mark, left aligned and centred upright, as
+// the style paints a caption (etched while disabled where the style etches).
 void paint_caption(QPainter& painter, const QAbstractButton* b, const QColor& ink) {
   QPalette palette = b->palette();
   palette.setBrush(QPalette::WindowText, ink);
@@ -54,21 +54,14 @@ void paint_caption(QPainter& painter, const QAbstractButton* b, const QColor& in
   b->style()->drawItemText(&painter, caption_of(b), flags, palette, b->isEnabled(), b->text(), QPalette::WindowText);
 }
 
-// The inside of a ring with a 1 px edge in `box`, traced half the edge in as Qt's style-sheet
-// engine traces a rounded box, whose left-hand corners start at the box's top.
+// The inside of a ring with a 1 px edge in `box`: the circle through the middle of the edge,
+// traced from its top clockwise, a quarter at a time, as Qt's style-sheet engine traces a
+// rounded box.
 QPainterPath inside_of(const QRectF& box) {
-  const qreal half = 0.5;
-  const QSizeF corner(2 * RADIUS - 1, 2 * RADIUS - 1);
+  const QRectF circle = box.adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath path;
-  path.moveTo(box.x() + RADIUS, box.y() + half);
-  path.lineTo(box.right() - RADIUS, box.y() + half);
-  path.arcTo(QRectF(QPointF(box.x() + half, box.y() + half), corner), 90, -90);
-  path.lineTo(box.right() - half, box.bottom() - RADIUS);
-  path.arcTo(QRectF(QPointF(box.x() + half, box.y() + half), corner), 0, -90);
-  path.lineTo(box.x() + RADIUS, box.bottom() - half);
-  path.arcTo(QRectF(QPointF(box.x() + half, box.y() + half), corner), 270, -90);
-  path.lineTo(box.x() + half, box.y() + RADIUS);
-  path.arcTo(QRectF(QPointF(box.x() + half, box.y() + half), corner), 180, -90);
+  path.moveTo(circle.center().x(), circle.top());
+  for (const int start : {90, 0, 270, 180}) path.arcTo(circle, start, -90);
   path.closeSubpath();
   return path;
 }
@@ -141,7 +134,7 @@ void FlatRadio::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), ui::qcolor(theme::GROUND));
   const QRectF ring(mark_of(this));
   painter.setRenderHint(QPainter::Antialiasing);
-  // Chosen: an INK dot a little under half the ring's inside across, blurred over its last tenth.
+  // Chosen: an INK dot about half as wide as the inside, its rim softened.
   QRadialGradient dot(0.5, 0.5, 0.5, 0.5, 0.5);
   dot.setCoordinateMode(QGradient::ObjectBoundingMode);
   const QColor ink = ui::qcolor(theme::INK);
@@ -151,7 +144,7 @@ void FlatRadio::paintEvent(QPaintEvent*) {
   // The edge as eight eighths of a circle, each with square ends, as the engine strokes them.
   painter.setPen(QPen(ui::qcolor(theme::EDGE), 1, Qt::SolidLine, Qt::SquareCap));
   painter.setBrush(Qt::NoBrush);
-  const QRectF circle = ring.adjusted(0.5, 0.5, -0.5, -0.5);
+  const QRectF circle = ring.adjusted(0.5, 0.5, -0.5, -0.5);  // through the middle of the edge
   for (const auto& [start, span] :
        {std::pair{-90, -45}, {-90, 45}, {45, -45}, {315, 45}, {135, 45}, {180, 45}, {135, -45}, {45, 45}})
     painter.drawArc(circle, start * 16, span * 16);

@@ -1,5 +1,5 @@
 // The window's check boxes and radio buttons against stock Qt ones carrying the style sheets they
-// replace, drawn by Qt's style-sheet engine: the same sizes, pixels and clickable area.
+// replace, drawn by Qt's style-sheet engine: the same sizes, pixels, clickable area and keys.
 #include "detail/marks.h"
 
 #include "support/pictures.h"
@@ -8,6 +8,8 @@
 #include "ui/ui.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
 #include <QImage>
 #include <QtTest>
 
@@ -92,6 +94,8 @@ class MarksTest : public QObject {
   void marks_draw_their_style_sheet_look();
   void clicks_land_where_they_did_data();
   void clicks_land_where_they_did();
+  void keys_do_what_they_did_data();
+  void keys_do_what_they_did();
 };
 
 void MarksTest::marks_draw_their_style_sheet_look_data() {
@@ -190,6 +194,76 @@ void MarksTest::clicks_land_where_they_did() {
   const QList<QPoint> flat = reached(pair.flat);
   QVERIFY(!flat.isEmpty());
   QCOMPARE(flat, reached(pair.stock));
+}
+
+void MarksTest::keys_do_what_they_did_data() {
+  QTest::addColumn<bool>("radio");
+  QTest::addColumn<int>("from");  // the button checked and focused at first
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QList<bool>>("checked");  // afterwards, for each of the three
+  const QList<bool> first{true, false, false};
+  const QList<bool> second{false, true, false};
+  const QList<bool> third{false, false, true};
+  QTest::newRow("radio, down") << true << 0 << QList<int>{Qt::Key_Down} << second;
+  QTest::newRow("radio, down twice") << true << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down} << third;
+  QTest::newRow("radio, down and up") << true << 0 << QList<int>{Qt::Key_Down, Qt::Key_Up} << first;
+  // Sideways there is no other button in a column: the choice stays.
+  QTest::newRow("radio, right") << true << 0 << QList<int>{Qt::Key_Right} << first;
+  QTest::newRow("radio, left") << true << 1 << QList<int>{Qt::Key_Left} << second;
+  QTest::newRow("radio, space") << true << 1 << QList<int>{Qt::Key_Space} << second;
+  QTest::newRow("check, space") << false << 0 << QList<int>{Qt::Key_Space} << first;
+  QTest::newRow("check, space twice") << false << 1 << QList<int>{Qt::Key_Space, Qt::Key_Space}
+                                      << QList<bool>{false, false, false};
+  // What the arrows do among check boxes, Qt decides: the same for both.
+  QTest::newRow("check, down and space") << false << 0 << QList<int>{Qt::Key_Down, Qt::Key_Space} << QList<bool>();
+}
+
+void MarksTest::keys_do_what_they_did() {
+  QFETCH(bool, radio);
+  QFETCH(int, from);
+  QFETCH(QList<int>, keys);
+  QFETCH(QList<bool>, checked);
+  QWidget window;
+  window.resize(500, 300);
+  // Three of ours in a column and group as the form has them, and three stock ones under the sheet.
+  const auto column = [&](bool flat) {
+    auto* box = new QWidget(&window);
+    box->setGeometry(flat ? 0 : 250, 0, 250, 300);
+    if (!flat) box->setStyleSheet(radio ? radio_sheet() : check_sheet());
+    auto* layout = new QVBoxLayout(box);
+    auto* group = radio ? new QButtonGroup(box) : nullptr;
+    QList<QAbstractButton*> buttons;
+    for (const char* text : {"Ransomware", "Malware", "Data exposure"}) {
+      QAbstractButton* b = nullptr;
+      if (radio)
+        b = flat ? static_cast<QAbstractButton*>(new detail::FlatRadio(box)) : new QRadioButton(box);
+      else
+        b = flat ? static_cast<QAbstractButton*>(new detail::FlatCheck(QString(), box)) : new QCheckBox(box);
+      b->setText(QString::fromLatin1(text));
+      if (group) group->addButton(b);
+      layout->addWidget(b);
+      buttons.append(b);
+    }
+    return buttons;
+  };
+  const QList<QAbstractButton*> flat = column(true);
+  const QList<QAbstractButton*> stock = column(false);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  // Returns which buttons are checked after the keys, and which one has the keyboard.
+  const auto after_keys = [&](const QList<QAbstractButton*>& buttons) {
+    for (int i = 0; i < buttons.size(); ++i) buttons[i]->setChecked(radio && i == from);
+    buttons[from]->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([&] { return buttons[from]->hasFocus(); })) return std::pair{QList<bool>(), -2};
+    for (const int key : keys) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QList<bool> now;
+    for (QAbstractButton* b : buttons) now.append(b->isChecked());
+    return std::pair{now,
+                     static_cast<int>(buttons.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget())))};
+  };
+  const auto drawn = after_keys(flat);
+  QCOMPARE(drawn, after_keys(stock));
+  if (!checked.isEmpty()) QCOMPARE(drawn.first, checked);
 }
 
 QTEST_MAIN(MarksTest)
