@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "detail/look.h"
+#include "detail/marks.h"
 #include "exercise_editor.h"
 #include "plan/fields.h"
 #include "region_editor.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -58,17 +58,6 @@ QString wrap_words(const QString& text, const QFontMetrics& metrics, int width) 
     }
   }
   return out + line;
-}
-
-QString radio_style() {
-  return QStringLiteral(
-             "QRadioButton { background: %1; color: %2; border: none; outline: none; text-align: left; }"
-             "QRadioButton:hover { background: %1; color: %3; }"
-             "QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %4; border-radius: 7px;"
-             " background: %5; }"
-             "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
-             " fx:0.5, fy:0.5, stop:0 %3, stop:0.45 %3, stop:0.5 %5, stop:1 %5); }")
-      .arg(qs(theme::GROUND), qs(theme::INK_2), qs(theme::INK), qs(theme::EDGE), qs(theme::CARD_2));
 }
 
 // What an empty entry suggests, by details key.
@@ -221,13 +210,11 @@ QLineEdit* Form::make_text(QWidget* parent, std::string_view key) {
 
 QWidget* Form::make_kinds(QWidget* form) {
   auto [box, layout] = detail::area<QVBoxLayout>(form, "kinds");
-  // One style sheet on the container styles all seven buttons, parsed once.
-  box->setStyleSheet(radio_style());
   _kinds = new QButtonGroup(box);
   for (const plan::Kind& k : plan::KINDS) {
     const QString key = qs(k.key);
     const QString text = qs(k.label);
-    auto* radio = new QRadioButton(box);
+    auto* radio = new detail::FlatRadio(box);
     radio->setObjectName(QStringLiteral("kind_") + key);
     radio->setProperty("kind", key);
     radio->setFont(ui::own_words_font(theme::FONT_SUB));
@@ -320,10 +307,9 @@ QWidget* Form::make_review(QWidget* form) {
   // A date that may be unknown: the box says whether there is one, and the date is kept off
   // while there is none.
   const QString confirmed = label_of(plan::KEY_CONTACTS_CONFIRMED);
-  _confirmed_set = new QCheckBox(confirmed, box);
+  _confirmed_set = new detail::FlatCheck(confirmed, box);
   _confirmed_set->setObjectName(qs(plan::KEY_CONTACTS_CONFIRMED) + QStringLiteral("_set"));
   _confirmed_set->setFont(ui::own_words_font(theme::FONT_SUB));
-  _confirmed_set->setStyleSheet(detail::check_style());
   _confirmed_set->setAccessibleName(confirmed + QStringLiteral(": a date is set"));
   _confirmed_set->setToolTip(QStringLiteral("Tick when the contacts were last checked, and set the date"));
   _confirmed = date_entry(box, plan::KEY_CONTACTS_CONFIRMED, today());

@@ -220,18 +220,6 @@ void Choice::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
-QString check_style() {
-  return QStringLiteral(
-             "QCheckBox { background: %1; color: %2; border: none; outline: none; }"
-             "QCheckBox:hover, QCheckBox:focus { color: %3; }"
-             "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %4; background: %5; }"
-             "QCheckBox::indicator:focus { border: 1px solid %6; }"
-             // Checked: a filled square inside the box, where a radio button has its dot.
-             "QCheckBox::indicator:checked { width: 8px; height: 8px; background: %3; border: 3px solid %5; }"
-             "QCheckBox::indicator:checked:focus { border: 3px solid %6; }")
-      .arg(qs(theme::GROUND), qs(theme::INK_2), qs(theme::INK), qs(theme::LINE), qs(theme::CARD_2), qs(theme::CYAN));
-}
-
 QString input_style(Input kind) {
   // Each of those widgets carries it itself: on a container it would bring Qt's style-sheet engine
   // to every label, entry and button inside too, which costs start-up time and changes nothing.

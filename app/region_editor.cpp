@@ -1,6 +1,7 @@
 #include "region_editor.h"
 
 #include "detail/look.h"
+#include "detail/marks.h"
 #include "plan/plan.h"
 #include "theme/theme.h"
 #include "ui/filters.h"
@@ -230,11 +231,9 @@ RegionEditor::RegionEditor(QWidget* parent, ui::App& app, RegionSource source)
   sectors_caption->setObjectName(QStringLiteral("sectors_caption"));
   layout->addWidget(sectors_caption);
   auto [checks, checks_layout] = detail::area<QVBoxLayout>(box, "sectors");
-  // One style sheet on the container styles every check box, parsed once.
-  checks->setStyleSheet(detail::check_style());
   checks_layout->setSpacing(2);
   for (const plan::Sector& s : plan::SECTORS) {
-    auto* check = new QCheckBox(qs(s.label), checks);
+    auto* check = new detail::FlatCheck(qs(s.label), checks);
     check->setObjectName(QStringLiteral("sector_") + qs(s.key));
     check->setFont(ui::own_words_font(theme::FONT_SUB));
     check->setAccessibleName(qs(s.label));

@@ -114,10 +114,6 @@ enum class Input { CHOICE, DATE, LIST, TEXT_BOX };
 // brighter border on the focused one.
 QString input_style(Input kind);
 
-// Returns the style sheet of a container of check boxes, in the window's colours: a filled square
-// when ticked and a brighter edge when focused.
-QString check_style();
-
 // Returns a list of the editors' kind in `parent`, named `name` and `accessible`, one item
 // selected at a time, its items wrapped and `rows` lines tall.
 QListWidget* editor_list(QWidget* parent, const char* name, const QString& accessible, int rows);

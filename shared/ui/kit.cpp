@@ -74,18 +74,9 @@ class SizedEntry : public QLineEdit {
     if (_painted) QPainter(this).fillRect(rect(), palette().color(QPalette::Base));
     QLineEdit::paintEvent(event);
     if (!_painted) return;
-    // The border as a style sheet paints it at any scale: four full-length strips, smoothed,
-    // bottom, right, left, then top.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::EDGE));
-    const QRectF r(rect());
-    for (const QRectF& strip :
-         {QRectF(r.left(), r.bottom() - BORDER, r.width(), BORDER),
-          QRectF(r.right() - BORDER, r.top(), BORDER, r.height()), QRectF(r.left(), r.top(), BORDER, r.height()),
-          QRectF(r.left(), r.top(), r.width(), BORDER)})
-      painter.drawPolygon(QPolygonF(strip).mid(0, 4));
+    paint_border(painter, QRectF(rect()), BORDER,
+                 hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::EDGE));
   }
 
  private:
@@ -438,6 +429,20 @@ QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, 
   e->setText(value);
   detail::place(column, e, QMargins());
   return e;
+}
+
+void paint_border(QPainter& painter, const QRectF& box, qreal width, const QColor& colour) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  // Bottom, right, left, then top, as the engine orders them.
+  for (const QRectF& strip :
+       {QRectF(box.left(), box.bottom() - width, box.width(), width),
+        QRectF(box.right() - width, box.top(), width, box.height()), QRectF(box.left(), box.top(), width, box.height()),
+        QRectF(box.left(), box.top(), box.width(), width)})
+    painter.drawPolygon(QPolygonF(strip).mid(0, 4));
+  painter.restore();
 }
 
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary, bool danger) {

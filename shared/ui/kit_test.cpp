@@ -1,6 +1,8 @@
 // The widget kit through real widgets: colours by rendering, fonts by name, geometry by layout.
 #include "ui/ui.h"
 
+#include "support/pictures.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
@@ -798,12 +800,8 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
   const QImage drawn = picture(kit);
   const QImage expected = picture(sheet);
   QVERIFY(!drawn.isNull() && !expected.isNull());
-  if (drawn != expected) {
-    const QString where = QDir::temp().filePath(QStringLiteral("kit-look-%1").arg(QCoreApplication::applicationPid()));
-    drawn.save(where + QStringLiteral("-drawn.png"));
-    expected.save(where + QStringLiteral("-expected.png"));
-    QFAIL(qPrintable(QStringLiteral("The pictures differ; see %1-*.png").arg(where)));
-  }
+  const QString difference = testsupport::picture_difference(drawn, expected, QStringLiteral("kit-look"));
+  if (!difference.isEmpty()) QFAIL(qPrintable(difference));
 }
 
 void KitTest::labels_measure_as_qt_does_data() {

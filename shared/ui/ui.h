@@ -25,7 +25,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QPainter;
 class QPlainTextEdit;
+class QRectF;
 class QTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -146,6 +148,11 @@ void limit_chars(QPlainTextEdit* e, int max_chars, std::function<void()> cut);
 // pressed background.
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary = false,
                     bool danger = false);
+
+// Paints a solid `width`-pixel border in `colour` just inside `box` on `painter`, as Qt's
+// style-sheet engine paints one: four full-length strips, smoothed, so that it falls on the same
+// device pixels at any scale.
+void paint_border(QPainter& painter, const QRectF& box, qreal width, const QColor& colour);
 
 // A monospaced text box: the bordered frame to place and the text area inside it to fill.
 struct MonoBox {
