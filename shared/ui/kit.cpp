@@ -74,18 +74,9 @@ class SizedEntry : public QLineEdit {
     if (_painted) QPainter(this).fillRect(rect(), palette().color(QPalette::Base));
     QLineEdit::paintEvent(event);
     if (!_painted) return;
-    // The border as a style sheet paints it at any scale: four full-length strips, smoothed,
-    // bottom, right, left, then top.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::EDGE));
-    const QRectF r(rect());
-    for (const QRectF& strip :
-         {QRectF(r.left(), r.bottom() - BORDER, r.width(), BORDER),
-          QRectF(r.right() - BORDER, r.top(), BORDER, r.height()), QRectF(r.left(), r.top(), BORDER, r.height()),
-          QRectF(r.left(), r.top(), r.width(), BORDER)})
-      painter.drawPolygon(QPolygonF(strip).mid(0, 4));
+    paint_border(painter, rect(),
+                 hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight) : qcolor(theme::EDGE));
   }
 
  private:
@@ -234,6 +225,19 @@ SizedEntry* _make_entry(QWidget* parent, int width, const QString& show, int pad
 }  // namespace
 
 // ---- Shared helpers -----------------------------------------------------------------------
+
+void paint_border(QPainter& painter, const QRect& rect, const QColor& colour) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  const QRectF r(rect);
+  for (const QRectF& strip :
+       {QRectF(r.left(), r.bottom() - 1, r.width(), 1), QRectF(r.right() - 1, r.top(), 1, r.height()),
+        QRectF(r.left(), r.top(), 1, r.height()), QRectF(r.left(), r.top(), r.width(), 1)})
+    painter.drawPolygon(QPolygonF(strip).mid(0, 4));
+  painter.restore();
+}
 
 bool detail::PlainLabel::_plain() const {
   // Qt measures an empty label as one average character, not as text.

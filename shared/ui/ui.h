@@ -25,6 +25,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QPainter;
 class QPlainTextEdit;
 class QTextEdit;
 class QPushButton;
@@ -47,6 +48,10 @@ QFont qfont(const theme::FontSpec& wanted);
 // faster, as Latin text needs none; only kerning is left out. Arabic or Indic text would show its
 // letters unjoined in it.
 QFont own_words_font(const theme::FontSpec& wanted);
+
+// Paints a 1 px `colour` border just inside `rect` as Qt's style sheets draw one, on the same
+// device pixels at any scale: four full-length smoothed strips, bottom, right, left, then top.
+void paint_border(QPainter& painter, const QRect& rect, const QColor& colour);
 
 // ---- Data files ------------------------------------------------------------------------
 
