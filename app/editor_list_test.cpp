@@ -1,12 +1,12 @@
 // The editors' lists draw, without a style sheet, exactly what Qt's style-sheet engine draws for
 // the sheet they once carried, and the window's lists are made that way.
 #include "detail/look.h"
+#include "support/pictures.h"
 #include "test_window.h"
 
 #include "theme/theme.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QScrollBar>
@@ -138,22 +138,14 @@ void EditorListTest::lists_draw_their_style_sheet_look() {
       QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(0)).center());
       QApplication::processEvents();
     }
-    QImage shot(list->size() * scale, QImage::Format_RGB32);
-    shot.setDevicePixelRatio(scale);
-    shot.fill(Qt::black);
-    list->render(&shot);
-    return shot;
+    // At the scales of common screens: the border must fall on the same device pixels.
+    return testsupport::picture_at(list, scale);
   };
   const QImage drawn = picture(ours);
   const QImage expected = picture(sheet);
   QVERIFY(!drawn.isNull() && !expected.isNull());
-  if (drawn != expected) {
-    const QString where =
-        QDir::temp().filePath(QStringLiteral("editor-list-%1").arg(QCoreApplication::applicationPid()));
-    drawn.save(where + QStringLiteral("-drawn.png"));
-    expected.save(where + QStringLiteral("-expected.png"));
-    QFAIL(qPrintable(QStringLiteral("The pictures differ; see %1-*.png").arg(where)));
-  }
+  const QString why = testsupport::differs(drawn, expected, QStringLiteral("editor-list"));
+  if (!why.isEmpty()) QFAIL(qPrintable(why));
 }
 
 void EditorListTest::the_window_lists_carry_no_style_sheet_data() {

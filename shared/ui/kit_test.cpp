@@ -1,6 +1,8 @@
 // The widget kit through real widgets: colours by rendering, fonts by name, geometry by layout.
 #include "ui/ui.h"
 
+#include "support/pictures.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
@@ -789,21 +791,13 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
       if (state == QLatin1String("selected")) static_cast<QLineEdit*>(w)->selectAll();
     }
     // At the scales of common screens: the border must fall on the same device pixels.
-    QImage shot(w->size() * scale, QImage::Format_RGB32);
-    shot.setDevicePixelRatio(scale);
-    shot.fill(Qt::black);
-    w->render(&shot);
-    return shot;
+    return testsupport::picture_at(w, scale);
   };
   const QImage drawn = picture(kit);
   const QImage expected = picture(sheet);
   QVERIFY(!drawn.isNull() && !expected.isNull());
-  if (drawn != expected) {
-    const QString where = QDir::temp().filePath(QStringLiteral("kit-look-%1").arg(QCoreApplication::applicationPid()));
-    drawn.save(where + QStringLiteral("-drawn.png"));
-    expected.save(where + QStringLiteral("-expected.png"));
-    QFAIL(qPrintable(QStringLiteral("The pictures differ; see %1-*.png").arg(where)));
-  }
+  const QString why = testsupport::differs(drawn, expected, QStringLiteral("kit-look"));
+  if (!why.isEmpty()) QFAIL(qPrintable(why));
 }
 
 void KitTest::labels_measure_as_qt_does_data() {
