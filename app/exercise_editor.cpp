@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,19 +63,6 @@ QString action_caption(const plan::ExerciseAction& a) {
 
 QDate today() {
   return QDate::fromString(qs(store::today()), QLatin1String(detail::DATE_FORMAT));
-}
-
-QListWidget* make_list(QWidget* parent, const char* name, const QString& accessible, int rows) {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(QLatin1String(name));
-  list->setAccessibleName(accessible);
-  list->setFont(ui::qfont(theme::FONT_SUB));
-  list->setStyleSheet(detail::input_style(detail::Input::LIST));
-  list->setWordWrap(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setFixedHeight(QFontMetrics(list->font()).lineSpacing() * rows + 2 * rows * 3 + 2);
-  return list;
 }
 
 // Delete in `list` calls `remove`.
@@ -143,7 +129,7 @@ ExerciseEditor::ExerciseEditor(QWidget* parent, ui::App& app) : _app(app) {
   layout->addSpacing(6);
   layout->addWidget(tools);
 
-  _list = make_list(box, "exercise_list", QStringLiteral("Exercises held, newest first"), EXERCISE_ROWS);
+  _list = detail::editor_list(box, "exercise_list", QStringLiteral("Exercises held, newest first"), EXERCISE_ROWS);
   layout->addSpacing(6);
   layout->addWidget(_list);
   QObject::connect(_list, &QListWidget::currentRowChanged, _list, [this] {
@@ -181,8 +167,8 @@ ExerciseEditor::ExerciseEditor(QWidget* parent, ui::App& app) : _app(app) {
   layout->addSpacing(6);
   layout->addWidget(action_tools);
 
-  _actions =
-      make_list(box, "actions", QStringLiteral("Actions of the selected exercise; Space ticks one done"), ACTION_ROWS);
+  _actions = detail::editor_list(box, "actions",
+                                 QStringLiteral("Actions of the selected exercise; Space ticks one done"), ACTION_ROWS);
   layout->addSpacing(6);
   layout->addWidget(_actions);
   QObject::connect(_actions, &QListWidget::currentRowChanged, _actions, [this] { update_buttons(); });

@@ -29,8 +29,6 @@ constexpr int PAIR_GAP = 8;
 // The room above and below a caption, as the kit's field has it.
 constexpr int CAPTION_ABOVE = 8;
 constexpr int CAPTION_BELOW = 2;
-// An item's padding above and below its text in an editor's list (input_style).
-constexpr int ITEM_PAD = 3;
 
 // Makes `w`, a list or box that scrolls, `height` pixels tall, or as tall as Qt needs for its
 // frame and scroll bar when that is more.
@@ -149,20 +147,6 @@ QPlainTextEdit* limited_box(QWidget* parent, ui::App& app, const QString& captio
   return box;
 }
 
-QListWidget* editor_list(QWidget* parent, const char* name, const QString& accessible, int rows) {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(QLatin1String(name));
-  list->setAccessibleName(accessible);
-  list->setFont(ui::qfont(theme::FONT_SUB));
-  list->setStyleSheet(input_style(Input::LIST));
-  list->setWordWrap(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->ensurePolished();
-  fix_height(list, QFontMetrics(list->font()).lineSpacing() * rows + 2 * rows * ITEM_PAD + 2);
-  return list;
-}
-
 ListTools list_tools(QWidget* parent, QListWidget* list, const char* prefix, const QString& noun,
                      std::function<void()> change, std::function<void()> remove, std::function<void(int)> move) {
   auto [row, layout] = area<QHBoxLayout>(parent, (std::string(prefix) + "_tools").c_str());
@@ -240,12 +224,6 @@ QString input_style(Input kind) {
     case Input::DATE:
       return framed("QDateEdit", theme::INK, "padding: 4px 6px;") +
              QStringLiteral("QDateEdit:disabled { color: %1; }").arg(qs(theme::INK_3));
-    case Input::LIST:
-      return framed("QListWidget", theme::INK_2, "outline: none;") +
-             QStringLiteral(
-                 "QListWidget::item { padding: 3px 4px; }"
-                 "QListWidget::item:selected { background: %1; color: #FFFFFF; }")
-                 .arg(qs(theme::BLUE));
     case Input::TEXT_BOX:
       return framed("QPlainTextEdit", theme::INK, "padding: 3px 2px;");
   }

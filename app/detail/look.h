@@ -107,15 +107,17 @@ class Choice : public QComboBox {
 };
 
 // The widgets the kit has no factory for.
-enum class Input { CHOICE, DATE, LIST, TEXT_BOX };
+enum class Input { CHOICE, DATE, TEXT_BOX };
 
 // Returns the style sheet of a `kind` of widget the kit has no factory for (a choice list and its
-// pop-up, a date, an editor's list, a box of wrapped text), in the kit's entry colours, with a
+// pop-up, a date, a box of wrapped text), in the kit's entry colours, with a
 // brighter border on the focused one.
 QString input_style(Input kind);
 
 // Returns a list of the editors' kind in `parent`, named `name` and `accessible`, one item
-// selected at a time, its items wrapped and `rows` lines tall.
+// selected at a time, its items wrapped and `rows` lines tall. It paints its own look (CARD_2,
+// INK_2 text, a 1 px EDGE border that is CYAN while focused, items padded 3 px above and below and
+// 4 px left and right, the selected one BLUE with white text) without a style sheet.
 QListWidget* editor_list(QWidget* parent, const char* name, const QString& accessible, int rows);
 
 // The buttons under an editor's list that act on the selected item, in a row not yet placed.

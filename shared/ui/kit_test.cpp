@@ -791,11 +791,7 @@ void KitTest::entries_and_buttons_draw_their_style_sheet_look() {
       if (state == QLatin1String("selected")) static_cast<QLineEdit*>(w)->selectAll();
     }
     // At the scales of common screens: the border must fall on the same device pixels.
-    QImage shot(w->size() * scale, QImage::Format_RGB32);
-    shot.setDevicePixelRatio(scale);
-    shot.fill(Qt::black);
-    w->render(&shot);
-    return shot;
+    return testsupport::picture_at(w, scale);
   };
   const QImage drawn = picture(kit);
   const QImage expected = picture(sheet);
