@@ -20,7 +20,6 @@ namespace {
 // An item's padding left and right, and above and below its text.
 constexpr int PAD_X = 4;
 constexpr int PAD_Y = 3;
-constexpr theme::ThemeColour WHITE = "#FFFFFF";
 
 // Items as the style draws them, 3 px taller above and below; the selected one BLUE with white
 // text and check box, inside 4 px more on each side, and without the current item's focus frame.
@@ -41,7 +40,7 @@ class PaddedItems : public QStyledItemDelegate {
       const QColor blue = ui::qcolor(theme::BLUE);
       painter->fillRect(item.rect, blue);
       for (const auto role : {QPalette::Highlight, QPalette::Window}) p.setColor(role, blue);
-      for (const auto role : {QPalette::HighlightedText, QPalette::Text}) p.setColor(role, ui::qcolor(WHITE));
+      for (const auto role : {QPalette::HighlightedText, QPalette::Text}) p.setColor(role, ui::qcolor(theme::WHITE));
       // Only a selected item's text and check box keep to the padding, and only it has no
       // focus frame.
       item.rect.adjust(PAD_X, PAD_Y, -PAD_X, -PAD_Y);

@@ -34,6 +34,7 @@ inline constexpr ThemeColour CYAN = "#3B93E8";
 inline constexpr ThemeColour GOOD = "#34D399";
 inline constexpr ThemeColour WARN = "#FFB020";
 inline constexpr ThemeColour BAD = "#FF6B6B";
+inline constexpr ThemeColour WHITE = "#FFFFFF";  // text on BLUE and on a danger button
 
 inline constexpr std::string_view UI_FAMILY = "Segoe UI";
 inline constexpr std::string_view MONO_FAMILY = "Consolas";

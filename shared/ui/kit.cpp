@@ -29,8 +29,7 @@ namespace ui {
 
 namespace {
 
-// The only colours the kit writes out: a danger button's background and light captions.
-constexpr theme::ThemeColour WHITE = "#FFFFFF";
+// The only colour the kit writes out: a danger button's background.
 constexpr theme::ThemeColour DARK_RED = "#7A2020";
 
 QString _hex(theme::ThemeColour c) {
@@ -119,7 +118,7 @@ class FlatButton : public QPushButton {
     QPainter painter(this);
     const bool down = isDown();  // what a style sheet calls pressed; checked is not
     painter.fillRect(rect(), down ? _pressed : _background);
-    painter.setPen(!isEnabled() ? qcolor(theme::INK_3) : down ? qcolor(WHITE) : _caption);
+    painter.setPen(!isEnabled() ? qcolor(theme::INK_3) : down ? qcolor(theme::WHITE) : _caption);
     painter.drawText(rect().adjusted(PAD_X, PAD_Y, -PAD_X, -PAD_Y), Qt::AlignCenter | Qt::TextShowMnemonic, text());
   }
 
@@ -222,15 +221,32 @@ SizedEntry* _make_entry(QWidget* parent, int width, const QString& show, int pad
   return e;
 }
 
+// Returns a label of plain text named `name`, left-aligned, in `ink` and `font` on the parent's
+// current background: what the kit's labels, headings and captions have in common.
+QLabel* _plain_label(QWidget* parent, const QString& text, const char* name, theme::ThemeColour ink,
+                     const QFont& font) {
+  auto* l = new detail::PlainLabel(text, parent);
+  l->setObjectName(QLatin1String(name));
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setFont(font);
+  detail::paint(l, qcolor(ink), detail::background_of(parent));
+  return l;
+}
+
 }  // namespace
 
 // ---- Shared helpers -----------------------------------------------------------------------
 
+bool detail::PlainLabel::_plain_text() const {
+  return textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 && frameWidth() == 0 &&
+         !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) && pixmap().isNull() &&
+         !text().contains(QLatin1Char('&'));
+}
+
 bool detail::PlainLabel::_plain() const {
   // Qt measures an empty label as one average character, not as text.
-  return !text().isEmpty() && textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() < 0 &&
-         frameWidth() == 0 && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
-         !text().contains(QLatin1Char('&')) && pixmap().isNull();
+  return !text().isEmpty() && !wordWrap() && _plain_text();
 }
 
 QSize detail::PlainLabel::minimumSizeHint() const {
@@ -270,9 +286,7 @@ QSize detail::PlainLabel::sizeHint() const {
 }
 
 bool detail::PlainLabel::_wrapped_plain() const {
-  return wordWrap() && textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 && frameWidth() == 0 &&
-         !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) && pixmap().isNull() &&
-         !text().contains(QLatin1Char('&'));
+  return wordWrap() && _plain_text();
 }
 
 void detail::PlainLabel::_check_wrapped() const {
@@ -384,30 +398,19 @@ QFrame* _bordered(QFrame* frame, const char* name, theme::ThemeColour background
 
 QLabel* heading(QWidget* parent, const QString& text, int size) {
   detail::need(parent, "heading");
-  auto* l = new detail::PlainLabel(text, parent);
-  l->setObjectName(QStringLiteral("heading"));
-  l->setTextFormat(Qt::PlainText);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setFont(own_words_font({theme::UI_FAMILY, size, true}));
-  detail::paint(l, qcolor(theme::INK), detail::background_of(parent));
-  return l;
+  return _plain_label(parent, text, "heading", theme::INK, own_words_font({theme::UI_FAMILY, size, true}));
 }
 
 QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
   detail::need(parent, "label");
-  auto* l = new detail::PlainLabel(text, parent);
-  l->setObjectName(QStringLiteral("label"));
-  l->setTextFormat(Qt::PlainText);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setFont(qfont(font.family.empty() ? theme::FONT : font));
-  detail::paint(l, qcolor(colour.empty() ? theme::INK_2 : colour), detail::background_of(parent));
-  return l;
+  return _plain_label(parent, text, "label", colour.empty() ? theme::INK_2 : colour,
+                      qfont(font.family.empty() ? theme::FONT : font));
 }
 
 QLabel* own_label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
-  QLabel* l = label(parent, text, colour, font);
-  l->setFont(own_words_font(font.family.empty() ? theme::FONT : font));
-  return l;
+  detail::need(parent, "label");
+  return _plain_label(parent, text, "label", colour.empty() ? theme::INK_2 : colour,
+                      own_words_font(font.family.empty() ? theme::FONT : font));
 }
 
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
@@ -418,12 +421,7 @@ QLineEdit* entry(QWidget* parent, int width, const QString& show) {
 QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, int width, const QString& show) {
   detail::need(parent, "field");
   QBoxLayout* column = detail::stack_of(parent, true);
-  auto* cap = new detail::PlainLabel(caption, parent);
-  cap->setObjectName(QStringLiteral("caption"));
-  cap->setTextFormat(Qt::PlainText);
-  cap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  cap->setFont(own_words_font(theme::FONT_SUB));
-  detail::paint(cap, qcolor(theme::INK_2), detail::background_of(parent));
+  QLabel* cap = _plain_label(parent, caption, "caption", theme::INK_2, own_words_font(theme::FONT_SUB));
   detail::place(column, cap, QMargins(0, 8, 0, 2));
   auto* e = _make_entry(parent, width, show, 4);
   e->setText(value);
@@ -448,7 +446,7 @@ void paint_border(QPainter& painter, const QRectF& box, qreal width, const QColo
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command, bool primary, bool danger) {
   detail::need(parent, "button");
   const theme::ThemeColour background = danger ? DARK_RED : primary ? theme::BLUE : theme::CARD;
-  const theme::ThemeColour caption = (danger || primary) ? WHITE : theme::INK;
+  const theme::ThemeColour caption = (danger || primary) ? theme::WHITE : theme::INK;
   const theme::ThemeColour pressed = primary ? theme::CYAN : theme::LINE;
   auto* b = new FlatButton(text, parent, qcolor(background), qcolor(caption), qcolor(pressed));
   b->setObjectName(QStringLiteral("button"));

@@ -34,8 +34,10 @@ class PlainLabel : public QLabel {
   int heightForWidth(int width) const override;
 
  private:
-  bool _plain() const;
-  bool _wrapped_plain() const;
+  // True for plain text Qt lays out alone: no margin, indent, frame, selection, picture or shortcut.
+  bool _plain_text() const;
+  bool _plain() const;          // one line of it
+  bool _wrapped_plain() const;  // wrapped
   // Forgets the wrapped text's sizes and heights when anything Qt measures them by has changed.
   void _check_wrapped() const;
   // What Qt measures a label of wrapped plain text by.
