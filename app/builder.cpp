@@ -463,6 +463,7 @@ void Builder::set_file(const QString& path) {
   _file = path;
   const QString name = QFileInfo(path).fileName();
   _file_label->setText(name);
+  ui::fit_font(_file_label, theme::FONT_SUB, name);
   _file_label->setAccessibleName(FILE_LABEL_NAME.arg(name));
   _file_label->setToolTip(path);
   app.root->setWindowTitle(name + QStringLiteral(" \u2014 ") + qs(brand::MAKER) + QLatin1Char(' ') +

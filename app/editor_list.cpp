@@ -82,7 +82,7 @@ QListWidget* editor_list(QWidget* parent, const char* name, const QString& acces
   auto* list = new EditorList(parent);
   list->setObjectName(QLatin1String(name));
   list->setAccessibleName(accessible);
-  list->setFont(ui::qfont(theme::FONT_SUB));
+  ui::keep_text_font(list, theme::FONT_SUB);
   list->setWordWrap(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -96,14 +96,14 @@ ExerciseEditor::ExerciseEditor(QWidget* parent, ui::App& app) : _app(app) {
   _date->setAccessibleName(QStringLiteral("Date of the exercise"));
   _date->setDisplayFormat(QLatin1String(detail::DATE_FORMAT));
   _date->setCalendarPopup(true);
-  _date->setFont(ui::qfont(theme::MONO));
+  _date->setFont(ui::own_words_font(theme::MONO));  // digits and dashes only
   _date->setStyleSheet(detail::input_style(detail::Input::DATE));
   // The editing part inside the date takes the keyboard; it answers to the same name.
   if (auto* inner = _date->findChild<QLineEdit*>()) inner->setAccessibleName(_date->accessibleName());
   _kind = new detail::Choice(when);
   _kind->setObjectName(QStringLiteral("exercise_kind"));
   _kind->setAccessibleName(QStringLiteral("Incident type rehearsed"));
-  _kind->setFont(ui::qfont(theme::FONT_SUB));
+  _kind->setFont(ui::own_words_font(theme::FONT_SUB));
   _kind->setStyleSheet(detail::input_style(detail::Input::CHOICE));
   for (const plan::Kind& k : plan::KINDS) _kind->addItem(qs(k.label), qs(k.key));
   detail::caption_above(when, QStringLiteral("Held on"), _date, Qt::AlignLeft)

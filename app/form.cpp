@@ -103,7 +103,7 @@ QDateEdit* date_entry(QWidget* parent, std::string_view key, const QDate& date) 
   e->setObjectName(qs(key));
   e->setDisplayFormat(QLatin1String(detail::DATE_FORMAT));
   e->setCalendarPopup(true);
-  e->setFont(ui::qfont(theme::MONO));
+  e->setFont(ui::own_words_font(theme::MONO));  // digits and dashes only
   e->setStyleSheet(detail::input_style(detail::Input::DATE));
   return e;
 }
@@ -328,7 +328,7 @@ QWidget* Form::make_review(QWidget* form) {
 
   _paper = new detail::Choice(box);
   _paper->setObjectName(qs(plan::KEY_PAPER));
-  _paper->setFont(ui::qfont(theme::FONT_SUB));
+  _paper->setFont(ui::own_words_font(theme::FONT_SUB));
   _paper->setStyleSheet(detail::input_style(detail::Input::CHOICE));
   _paper->addItem(QStringLiteral("A4"), qs(plan::PAPER_A4));
   _paper->addItem(QStringLiteral("US Letter"), qs(plan::PAPER_LETTER));

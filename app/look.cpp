@@ -123,7 +123,7 @@ QPlainTextEdit* limited_box(QWidget* parent, ui::App& app, const QString& captio
   auto* box = new QPlainTextEdit(parent);
   box->setObjectName(name);
   box->setAccessibleName(shown);
-  box->setFont(ui::qfont(theme::MONO));
+  ui::keep_text_font(box, theme::MONO);
   box->setStyleSheet(input_style(Input::TEXT_BOX));
   box->setPlaceholderText(placeholder);
   box->setToolTip(placeholder);

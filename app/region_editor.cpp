@@ -285,7 +285,7 @@ RegionEditor::Picker RegionEditor::make_picker(QWidget* parent, const char* name
     auto* c = new LazyChoice(parent, _alive.get(), [this] { load(); });
     c->setObjectName(QLatin1String(name) + suffix);
     c->setAccessibleName(accessible);
-    c->setFont(ui::qfont(theme::FONT_SUB));
+    ui::keep_text_font(c, theme::FONT_SUB);
     c->setStyleSheet(detail::input_style(detail::Input::CHOICE));
     return c;
   };
@@ -350,6 +350,7 @@ void RegionEditor::show_subdivisions(Picker& picker, const std::string& chosen_c
     for (const plan::Region& r : all) picker.subdivision->addItem(qs(r.name), qs(r.code));
     picker.subdivision->setCurrentIndex(std::max(0, picker.subdivision->findData(qs(chosen_code))));
     picker.caption->setText(s != nullptr ? qs(s->caption) : QStringLiteral("Part of the country"));
+    ui::fit_font(picker.caption, theme::FONT_SUB, picker.caption->text());
   }
   picker.caption->setVisible(shown);
   picker.subdivision->setVisible(shown);
@@ -381,6 +382,7 @@ void RegionEditor::load() {
   } catch (const plan::RegionDataError& e) {
     _readable = false;
     _error->setText(QStringLiteral("Places are shown by their codes: %1").arg(qs(e.what())));
+    ui::fit_font(_error, theme::FONT_SUB, _error->text());
     _error->show();
     return;
   }

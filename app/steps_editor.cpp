@@ -57,7 +57,7 @@ StepsEditor::StepsEditor(QWidget* parent, ui::App& app) : _app(app) {
   _phase = new detail::Choice(editor);
   _phase->setObjectName(QStringLiteral("step_phase"));
   _phase->setAccessibleName(QStringLiteral("Phase of the own step"));
-  _phase->setFont(ui::qfont(theme::FONT_SUB));
+  _phase->setFont(ui::own_words_font(theme::FONT_SUB));
   _phase->setStyleSheet(detail::input_style(detail::Input::CHOICE));
   for (const plan::Phase& p : plan::CORE) _phase->addItem(qs(p.phase));
   // Its caption, read out with it as its label.

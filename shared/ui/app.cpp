@@ -186,9 +186,10 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
   auto* foot_row = new FootLayout;
   foot_row->setContentsMargins(SIDE, 6, SIDE, 12);
   foot->setLayout(foot_row);
-  status = _text(new detail::PlainLabel(foot), "status", theme::INK_3, qfont(theme::MONO));
+  status = _text(new detail::PlainLabel(foot), "status", theme::INK_3, own_words_font(theme::MONO));
   foot_row->addWidget(status);
-  auto* link = _text(new WebLink(detail::qstring(brand::DOMAIN), foot), "link", theme::CYAN, qfont(theme::MONO));
+  auto* link =
+      _text(new WebLink(detail::qstring(brand::DOMAIN), foot), "link", theme::CYAN, own_words_font(theme::MONO));
   link->setCursor(Qt::PointingHandCursor);
   foot_row->addWidget(link);
   column->addWidget(foot);
@@ -203,6 +204,7 @@ App::~App() {
 void App::say(const QString& text, theme::ThemeColour colour) {
   const QColor ink = qcolor(colour.empty() ? theme::INK_3 : colour);
   status->setText(text);
+  fit_font(status, theme::MONO, text);
   detail::paint(status, ink, qcolor(theme::GROUND));
   // Only layout and painting: no queued event may run in the middle of the caller.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -210,7 +212,7 @@ void App::say(const QString& text, theme::ThemeColour colour) {
 }
 
 void App::badge(const QString& text, theme::ThemeColour colour) {
-  auto* l = _text(new detail::PlainLabel(text, head_right), "badge", colour, qfont(theme::MONO));
+  auto* l = _text(new detail::PlainLabel(text, head_right), "badge", colour, own_words_font(theme::MONO));
   auto* row = static_cast<QHBoxLayout*>(head_right->layout());
   row->addSpacing(BADGE_GAP);
   row->addWidget(l);

@@ -215,7 +215,7 @@ SizedEntry* _make_entry(QWidget* parent, int width, const QString& show, int pad
   const bool sheet = !show.isEmpty() || _under_style_sheet(parent);
   auto* e = new SizedEntry(parent, width, pad_y, sheet);
   e->setObjectName(QStringLiteral("entry"));
-  e->setFont(qfont(theme::MONO));
+  keep_text_font(e, theme::MONO);
   if (sheet) e->setStyleSheet(_entry_style(show, pad_y));
   if (!show.isEmpty()) e->setEchoMode(QLineEdit::Password);
   return e;
@@ -404,7 +404,7 @@ QLabel* heading(QWidget* parent, const QString& text, int size) {
 QLabel* label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
   detail::need(parent, "label");
   return _plain_label(parent, text, "label", colour.empty() ? theme::INK_2 : colour,
-                      qfont(font.family.empty() ? theme::FONT : font));
+                      text_font(font.family.empty() ? theme::FONT : font, text));
 }
 
 QLabel* own_label(QWidget* parent, const QString& text, theme::ThemeColour colour, const theme::FontSpec& font) {
@@ -465,7 +465,7 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
   auto* text = new SizedTextArea(frame, height);
   text->setObjectName(QStringLiteral("mono_text"));
   text->setFrameShape(QFrame::NoFrame);
-  text->setFont(qfont(theme::MONO));
+  keep_text_font(text, theme::MONO);
   text->setStyleSheet(QStringLiteral("QTextEdit { background-color: %1; color: %2; border: none; }")
                           .arg(_hex(theme::CARD_2), _hex(theme::INK_2)));
   text->document()->setDocumentMargin(0);

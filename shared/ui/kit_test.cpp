@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -122,8 +125,11 @@ class KitTest : public QObject {
   void entries_and_buttons_draw_their_style_sheet_look();
   void labels_measure_as_qt_does_data();
   void labels_measure_as_qt_does();
+  void needs_shaping_data();
+  void needs_shaping();
   void what_a_person_types_is_shaped_data();
   void what_a_person_types_is_shaped();
+  void keep_text_font_needs_a_widget_with_text();
   void mono_box_frame_bar_and_padding();
   void mono_box_wrap_data();
   void mono_box_wrap();
@@ -242,7 +248,7 @@ void KitTest::entry_looks_and_width() {
   QVERIFY(normal->sizeHint().width() >= 32 * average);
   QCOMPARE(normal->width(), normal->sizeHint().width());
 
-  QCOMPARE(normal->font(), ui::qfont(theme::MONO));
+  QCOMPARE(normal->font(), ui::own_words_font(theme::MONO));
   QVERIFY(QFontInfo(normal->font()).fixedPitch());
   QCOMPARE(normal->palette().color(QPalette::Text), c(theme::INK));
   QCOMPARE(pixel(normal, 0, 0), c(theme::EDGE));
@@ -458,7 +464,7 @@ void KitTest::mono_box_frame_bar_and_padding() {
   const int spacing = QFontMetrics(text->font()).lineSpacing();
   QCOMPARE(text->sizeHint().height(), 14 * spacing + 16);
   QCOMPARE(ui::mono_box(host.w.get(), 5).text->sizeHint().height(), 5 * spacing + 16);
-  QCOMPARE(text->font(), ui::qfont(theme::MONO));
+  QCOMPARE(text->font(), ui::own_words_font(theme::MONO));
   QVERIFY(QFontInfo(text->font()).fixedPitch());
   QCOMPARE(text->palette().color(QPalette::Text), c(theme::INK_2));
 
@@ -858,40 +864,135 @@ void KitTest::labels_measure_as_qt_does() {
   QVERIFY(same_heights());
 }
 
+void KitTest::needs_shaping_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("needs");
+  QTest::newRow("empty") << QString() << false;
+  QTest::newRow("English, digits, signs")
+      << QStringLiteral("Broker Jane Patel 0161 496 0999, \u00A35 \u2013 50%") << false;
+  QTest::newRow("accented Latin, one code point each")
+      << QStringLiteral("\u0141\u00F3d\u017A Caf\u00E9 Ba\u0431\u0259k") << false;
+  QTest::newRow("Greek") << QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1") << false;
+  QTest::newRow("Cyrillic") << QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430") << false;
+  QTest::newRow("arrows and a single-code-point sign") << QStringLiteral("\u2192 \u260E") << false;
+  QTest::newRow("a combining mark") << QStringLiteral("Ab\u016B Z\u0327aby") << true;
+  QTest::newRow("Arabic") << QStringLiteral("\u0645\u0631\u062D\u0628\u0627") << true;
+  QTest::newRow("Hebrew") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD") << true;
+  QTest::newRow("Devanagari") << QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947") << true;
+  QTest::newRow("Han") << QStringLiteral("\u6771\u4EAC") << true;
+  QTest::newRow("an emoji with its presentation selector") << QStringLiteral("\u260E\uFE0F") << true;
+  QTest::newRow("beyond the Basic Multilingual Plane") << QStringLiteral("ok \U0001F600") << true;
+  QTest::newRow("a joiner") << QStringLiteral("a\u200Db") << true;
+}
+
+void KitTest::needs_shaping() {
+  QFETCH(QString, text);
+  QFETCH(bool, needs);
+  QCOMPARE(ui::needs_shaping(text), needs);
+  QCOMPARE(ui::text_font(theme::MONO, text), needs ? ui::qfont(theme::MONO) : ui::own_words_font(theme::MONO));
+}
+
 void KitTest::what_a_person_types_is_shaped_data() {
   QTest::addColumn<QString>("widget");
-  for (const char* widget : {"label", "entry", "field", "mono box"})
+  for (const char* widget : {"label", "entry", "field", "mono box", "text box", "list", "choice"})
     QTest::newRow(widget) << QString::fromLatin1(widget);
 }
 
-// The program's own words are laid out without a shaping engine; whatever a person types or a file
-// holds is shaped, so that Arabic letters join and marks sit on their letters: each such widget
-// draws Arabic exactly as it does in a font that asks for shaping.
+// Whatever a person types or a file holds is laid out with a shaping engine as soon as it needs
+// one, so that Arabic letters join and marks sit on their letters: each such widget draws Arabic
+// exactly as it does in a font that asks for shaping, and not as it would without. Latin text
+// shares the program's own words' font, and a widget goes back to it when the Arabic goes.
 void KitTest::what_a_person_types_is_shaped() {
   QFETCH(QString, widget);
   const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+  const QString latin = QStringLiteral("Riverside Housing");
+  const theme::FontSpec spec = widget == QLatin1String("list") || widget == QLatin1String("choice") ? theme::FONT_SUB
+                               : widget == QLatin1String("label")                                   ? theme::FONT
+                                                                                                    : theme::MONO;
   Host host;
   QWidget* w = nullptr;
-  if (widget == QLatin1String("label")) w = ui::label(host.w.get(), arabic);
-  if (widget == QLatin1String("entry")) w = ui::entry(host.w.get(), 20);
-  if (widget == QLatin1String("field")) w = ui::field(host.w.get(), QStringLiteral("Name"), arabic);
-  if (widget == QLatin1String("mono box")) w = ui::mono_box(host.w.get(), 4).text;
+  std::function<void(const QString&)> show_text;
+  if (widget == QLatin1String("label")) {
+    auto* l = ui::label(host.w.get(), latin);
+    show_text = [l, spec](const QString& t) {
+      l->setText(t);
+      ui::fit_font(l, spec, t);
+    };
+    w = l;
+  }
+  if (widget == QLatin1String("entry") || widget == QLatin1String("field")) {
+    QLineEdit* e = widget == QLatin1String("entry") ? ui::entry(host.w.get(), 20)
+                                                    : ui::field(host.w.get(), QStringLiteral("Name"), latin);
+    show_text = [e](const QString& t) { e->setText(t); };
+    w = e;
+  }
+  if (widget == QLatin1String("mono box")) {
+    QTextEdit* t = ui::mono_box(host.w.get(), 4).text;
+    show_text = [t](const QString& text) { t->setPlainText(text); };
+    w = t;
+  }
+  if (widget == QLatin1String("text box")) {
+    auto* t = new QPlainTextEdit(host.w.get());
+    ui::keep_text_font(t, spec);
+    show_text = [t](const QString& text) { t->setPlainText(text); };
+    w = t;
+  }
+  if (widget == QLatin1String("list")) {
+    auto* l = new QListWidget(host.w.get());
+    l->addItem(latin);
+    ui::keep_text_font(l, spec);
+    show_text = [l](const QString& t) {
+      while (l->count() > 1) delete l->takeItem(1);
+      if (t != l->item(0)->text()) l->addItem(t);
+    };
+    w = l;
+  }
+  if (widget == QLatin1String("choice")) {
+    auto* c = new QComboBox(host.w.get());
+    c->addItem(latin);
+    ui::keep_text_font(c, spec);
+    show_text = [c](const QString& t) {
+      while (c->count() > 1) c->removeItem(1);
+      if (t != c->itemText(0)) {
+        c->addItem(t);
+        c->setCurrentIndex(1);
+      } else {
+        c->setCurrentIndex(0);
+      }
+    };
+    w = c;
+  }
   QVERIFY(w);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(arabic);
-  if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(arabic);
+  show_text(latin);
+  QCOMPARE(w->font(), ui::own_words_font(spec));
+
+  show_text(arabic);
+  QApplication::processEvents();
+  QCOMPARE(w->font(), ui::qfont(spec));
   w->resize(300, 60);
   host.show();
-  const auto picture = [&] {
+  const auto picture = [&](QFont::StyleStrategy strategy) {
+    QFont font = w->font();
+    font.setStyleStrategy(strategy);
+    w->setFont(font);
+    QApplication::processEvents();
     QImage shot(w->size(), QImage::Format_RGB32);
     w->render(&shot);
     return shot;
   };
-  const QImage drawn = picture();
-  QFont shaped = w->font();
-  shaped.setStyleStrategy(QFont::PreferDefault);
-  w->setFont(shaped);
+  const QImage drawn = picture(w->font().styleStrategy());
+  QVERIFY(drawn == picture(QFont::PreferDefault));
+  QVERIFY(drawn != picture(QFont::PreferNoShaping));
+
+  show_text(latin);
   QApplication::processEvents();
-  QVERIFY(drawn == picture());
+  QCOMPARE(w->font(), ui::own_words_font(spec));
+}
+
+void KitTest::keep_text_font_needs_a_widget_with_text() {
+  Host host;
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::keep_text_font(new QFrame(host.w.get()), theme::MONO));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ui::fit_font(nullptr, theme::MONO, QString()));
 }
 
 QTEST_MAIN(KitTest)

@@ -166,12 +166,12 @@ void ShellTest::frame_texts_colours_and_fonts() {
 
   QCOMPARE(w.app.status->text(), QString());
   QCOMPARE(colour_of(w.app.status), ui::qcolor(theme::INK_3));
-  QCOMPARE(w.app.status->font(), ui::qfont(theme::MONO));
+  QCOMPARE(w.app.status->font(), ui::own_words_font(theme::MONO));
 
   auto* link = w.part<QLabel>("link");
   QCOMPARE(link->text(), QStringLiteral("olvane.example"));
   QCOMPARE(colour_of(link), ui::qcolor(theme::CYAN));
-  QCOMPARE(link->font(), ui::qfont(theme::MONO));
+  QCOMPARE(link->font(), ui::own_words_font(theme::MONO));
   QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
 
   QVERIFY(w.app.head_right->findChildren<QWidget*>().isEmpty());
@@ -397,7 +397,7 @@ void ShellTest::badges_stand_in_order_at_the_right_end() {
   QCOMPARE(colour_of(first), ui::qcolor(theme::GOOD));
   QCOMPARE(colour_of(second), ui::qcolor(theme::WARN));
   QCOMPARE(background_of(second), ui::qcolor(theme::GROUND));
-  QCOMPARE(first->font(), ui::qfont(theme::MONO));
+  QCOMPARE(first->font(), ui::own_words_font(theme::MONO));
   QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w.app.badge(QStringLiteral("x"), ""));
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QWidget>
 
 #include <functional>
@@ -45,10 +46,28 @@ QColor qcolor(theme::ThemeColour colour);
 QFont qfont(const theme::FontSpec& wanted);
 
 // Returns qfont(wanted) for the program's own words (headings, captions, hints, buttons), never for
-// what a person typed or chose: Qt then lays the text out without a shaping engine, several times
-// faster, as Latin text needs none; only kerning is left out. Arabic or Indic text would show its
-// letters unjoined in it.
+// what a person typed or chose (text_font is for that): Qt then lays the text out without a shaping engine, several
+// times faster, as Latin text needs none; only kerning is left out. Arabic or Indic text would show its letters
+// unjoined in it.
 QFont own_words_font(const theme::FontSpec& wanted);
+
+// Returns whether `text` needs a shaping engine to be drawn right: it holds a letter of a script
+// other than Latin, Greek or Cyrillic, a combining mark, a joiner or a character beyond the Basic
+// Multilingual Plane (an emoji sequence, say). Digits, punctuation and common signs need none.
+bool needs_shaping(QStringView text);
+
+// Returns the font for what a person typed or a file holds: own_words_font(wanted) while `text`
+// needs no shaping, so that it shares the program's quicker layout and glyphs; else qfont(wanted).
+QFont text_font(const theme::FontSpec& wanted, QStringView text);
+
+// Gives `widget` text_font(wanted, text) unless it has it already; throws std::invalid_argument for a
+// null widget. For a label whose text is set again after it was made.
+void fit_font(QWidget* widget, const theme::FontSpec& wanted, QStringView text);
+
+// Gives `widget` text_font(wanted, its text) now and whenever its text changes: an entry or a text
+// box from its text, a list or a choice from its items. Throws std::invalid_argument for any other
+// widget.
+void keep_text_font(QWidget* widget, const theme::FontSpec& wanted);
 
 // ---- Data files ------------------------------------------------------------------------
 
