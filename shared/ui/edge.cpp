@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 #include <stdexcept>
 
 namespace ui {
@@ -39,7 +41,27 @@ QString _family(std::string_view wanted) {
   return detail::qstring(wanted);
 }
 
+// The hinting the font configuration asks for, for any face (the rules that name a face are left
+// out: reading them would cost as much as a font).
+bool _configured_hinting_is_slight() {
+  FcPattern* pattern = FcPatternCreate();
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcBool antialias = FcTrue;
+  FcBool hinting = FcTrue;
+  int style = FC_HINT_SLIGHT;
+  FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias);
+  FcPatternGetBool(pattern, FC_HINTING, 0, &hinting);
+  FcPatternGetInteger(pattern, FC_HINT_STYLE, 0, &style);
+  FcPatternDestroy(pattern);
+  return detail::draws_unhinted(antialias != FcFalse, hinting != FcFalse, style);
+}
+
 }  // namespace
+
+bool detail::draws_unhinted(bool antialias, bool hinting, int style) {
+  return antialias && (!hinting || style <= FC_HINT_SLIGHT);
+}
 
 QString detail::qstring(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -60,6 +82,13 @@ QFont qfont(const theme::FontSpec& wanted) {
   } else {
     font.setStyleHint(QFont::SansSerif);
   }
+  // Slight hinting, the distributions' default, only moves each outline up or down by a fraction of
+  // a pixel, yet FreeType works it out for every glyph at every size and sub-pixel position before
+  // the first frame: a fifth of the window's start beyond Qt's own. The text is then a shade softer
+  // on a screen of ordinary density and laid out the same, as slight hinting keeps the designed
+  // advances. A configuration that asks for more hinting, or for none of the smoothing, is kept.
+  static const bool unhinted = _configured_hinting_is_slight();
+  if (unhinted) font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

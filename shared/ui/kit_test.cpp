@@ -1,4 +1,5 @@
 // The widget kit through real widgets: colours by rendering, fonts by name, geometry by layout.
+#include "ui/detail/kit.h"
 #include "ui/ui.h"
 
 #include "support/pictures.h"
@@ -27,6 +28,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <functional>
@@ -125,6 +128,8 @@ class KitTest : public QObject {
   void entries_and_buttons_draw_their_style_sheet_look();
   void labels_measure_as_qt_does_data();
   void labels_measure_as_qt_does();
+  void hinting_data();
+  void hinting();
   void needs_shaping_data();
   void needs_shaping();
   void what_a_person_types_is_shaped_data();
@@ -862,6 +867,29 @@ void KitTest::labels_measure_as_qt_does() {
   QCOMPARE(kit->sizeHint(), qt->sizeHint());
   QCOMPARE(kit->minimumSizeHint(), qt->minimumSizeHint());
   QVERIFY(same_heights());
+}
+
+void KitTest::hinting_data() {
+  QTest::addColumn<bool>("antialias");
+  QTest::addColumn<bool>("hinting");
+  QTest::addColumn<int>("style");
+  QTest::addColumn<bool>("unhinted");
+  QTest::newRow("smoothed, slight: the distributions' default") << true << true << FC_HINT_SLIGHT << true;
+  QTest::newRow("smoothed, hint style none") << true << true << FC_HINT_NONE << true;
+  QTest::newRow("smoothed, hinting off") << true << false << FC_HINT_FULL << true;
+  QTest::newRow("smoothed, medium") << true << true << FC_HINT_MEDIUM << false;
+  QTest::newRow("smoothed, full") << true << true << FC_HINT_FULL << false;
+  QTest::newRow("not smoothed, slight") << false << true << FC_HINT_SLIGHT << false;
+}
+
+// Slight hinting is left out, as it changes next to nothing; a configuration that asks for more,
+// or for sharp unsmoothed text, keeps what it asks for.
+void KitTest::hinting() {
+  QFETCH(bool, antialias);
+  QFETCH(bool, hinting);
+  QFETCH(int, style);
+  QFETCH(bool, unhinted);
+  QCOMPARE(ui::detail::draws_unhinted(antialias, hinting, style), unhinted);
 }
 
 void KitTest::needs_shaping_data() {

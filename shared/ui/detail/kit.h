@@ -65,6 +65,11 @@ class PlainLabel : public QLabel {
 // Returns `s` (UTF-8) as a QString.
 QString qstring(std::string_view s);
 
+// Returns whether the kit's fonts are drawn without hinting for a font configuration that asks for
+// smoothing (`antialias`), `hinting` and a fontconfig hint `style` (FC_HINT_NONE to FC_HINT_FULL):
+// when it asks for slight hinting at most, and smoothed text.
+bool draws_unhinted(bool antialias, bool hinting, int style);
+
 // Gives `w` the text colour `fg` and fills its background with `bg`.
 void paint(QWidget* w, const QColor& fg, const QColor& bg);
 
