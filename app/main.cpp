@@ -2,6 +2,7 @@
 // Usage: calmstead [FILE], FILE a details file to start with (see command_line.h).
 #include "builder.h"
 #include "command_line.h"
+#include "early_read.h"
 #include "first_paint.h"
 
 #include <QApplication>
@@ -10,12 +11,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -39,6 +40,9 @@ bool no_display(int argc, char** argv) {
   return false;
 #endif
 }
+
+// How long the window waits for the font configuration read on the side before reading it itself.
+constexpr std::chrono::milliseconds FONT_READ_PATIENCE{100};
 
 }  // namespace
 
@@ -69,11 +73,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Reading the system's font configuration is the slowest single step before the first frame,
-  // and Qt does it at the first text it measures. It needs nothing from Qt, so it runs while Qt
-  // loads its platform plugin and connects to the display, and is done before any widget exists.
-  std::thread fonts([] { FcInit(); });
+  // and Qt does it at the first text it measures. It needs nothing from Qt, so it is done while Qt
+  // loads its platform plugin and connects to the display, and before any widget exists.
+  EarlyRead fonts([] { FcInit(); });
   auto qt = std::make_unique<QApplication>(argc, argv);
-  fonts.join();
+  fonts.wait(FONT_READ_PATIENCE);
   QApplication::setApplicationName(QStringLiteral("Calmstead"));
   QApplication::setOrganizationName(QStringLiteral("Olvane"));
   QApplication::setDesktopFileName(QStringLiteral("calmstead"));
