@@ -133,9 +133,11 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     return true;
   }();
   (void)accessible_installed;
-  // Qt's own font for what the kit does not set (tooltips, dialogs) is the theme's: each widget then
-  // starts in a font already loaded, not in Qt's default, which is loaded and laid out first.
-  QApplication::setFont(qfont(theme::FONT));
+  // Until the first frame, Qt's own font is the captions': Qt lays out each entry and text box in it
+  // before the kit gives it its own, and a font engine of its own would cost as much as a font the
+  // window shows. Only containers, which show no text, keep it. From the first frame on it is the
+  // theme's FONT, for what the kit leaves to Qt (tooltips, dialogs).
+  QApplication::setFont(own_words_font(theme::FONT_SUB));
   auto* window = new RootWindow;
   root = window;
   _guard = root;
@@ -152,6 +154,9 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     if (const QIcon image = _icon(path); !image.isNull()) window->setWindowIcon(image);
   });
   icon_loader->setObjectName(QStringLiteral("icon_loader"));
+  (new AfterFirstPaint(root, [] {
+    QApplication::setFont(qfont(theme::FONT));
+  }))->setObjectName(QStringLiteral("font_setter"));
 
   auto* column = new QVBoxLayout(root);
   column->setContentsMargins(0, 0, 0, 0);

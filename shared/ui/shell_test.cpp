@@ -155,8 +155,8 @@ void ShellTest::frame_texts_colours_and_fonts() {
   QCOMPARE(title->text(), QStringLiteral("Olvane Calmstead"));
   QCOMPARE(colour_of(title), ui::qcolor(theme::INK));
   QCOMPARE(title->font(), ui::own_words_font(theme::FONT_H));
-  // What the kit leaves to Qt (tooltips, dialogs) is in the theme's font too.
-  QCOMPARE(QApplication::font(), ui::qfont(theme::FONT));
+  // What the kit leaves to Qt (tooltips, dialogs) is in the theme's font too, from the first frame.
+  QTRY_COMPARE(QApplication::font(), ui::qfont(theme::FONT));
 
   auto* tagline = w.part<QLabel>("tagline");
   QCOMPARE(tagline->text(), QStringLiteral("Writes a short incident response plan."));

@@ -81,7 +81,7 @@ QString resource(const QString& name);
 class App {
  public:
   // Builds the window "Olvane <title>", not yet shown: the tool fills `body`, then calls show().
-  // The application's font becomes the theme's FONT.
+  // The application's font becomes the theme's FONT with the first frame (until then, FONT_SUB's).
   // The icon is set just after the first frame, and one that cannot be loaded is ignored.
   // Throws std::logic_error when no QApplication exists.
   App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
