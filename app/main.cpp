@@ -4,11 +4,10 @@
 #include "command_line.h"
 #include "early_read.h"
 #include "first_paint.h"
+#include "ui/ui.h"
 
 #include <QApplication>
 #include <csignal>
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
   // Reading the system's font configuration is the slowest single step before the first frame,
   // and Qt does it at the first text it measures. It needs nothing from Qt, so it is done while Qt
   // loads its platform plugin and connects to the display, and before any widget exists.
-  EarlyRead fonts([] { FcInit(); });
+  EarlyRead fonts(ui::read_font_configuration);
   auto qt = std::make_unique<QApplication>(argc, argv);
   fonts.wait(FONT_READ_PATIENCE);
   QApplication::setApplicationName(QStringLiteral("Calmstead"));

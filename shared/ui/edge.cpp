@@ -8,6 +8,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace ui {
@@ -57,7 +58,21 @@ bool _configured_hinting_is_slight() {
   return detail::draws_unhinted(antialias != FcFalse, hinting != FcFalse, style);
 }
 
+// What read_font_configuration found: UNREAD until it has run.
+enum class Hinting : int { UNREAD, KEPT, LEFT_OUT };
+std::atomic<Hinting> _hinting{Hinting::UNREAD};
+
 }  // namespace
+
+void read_font_configuration() {
+  FcInit();
+  _hinting.store(_configured_hinting_is_slight() ? Hinting::LEFT_OUT : Hinting::KEPT);
+}
+
+bool detail::unhinted() {
+  if (_hinting.load() == Hinting::UNREAD) read_font_configuration();
+  return _hinting.load() == Hinting::LEFT_OUT;
+}
 
 bool detail::draws_unhinted(bool antialias, bool hinting, int style) {
   return antialias && (!hinting || style <= FC_HINT_SLIGHT);
@@ -87,8 +102,7 @@ QFont qfont(const theme::FontSpec& wanted) {
   // the first frame: a fifth of the window's start beyond Qt's own. The text is then a shade softer
   // on a screen of ordinary density and laid out the same, as slight hinting keeps the designed
   // advances. A configuration that asks for more hinting, or for none of the smoothing, is kept.
-  static const bool unhinted = _configured_hinting_is_slight();
-  if (unhinted) font.setHintingPreference(QFont::PreferNoHinting);
+  if (detail::unhinted()) font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

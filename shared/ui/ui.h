@@ -45,6 +45,11 @@ QColor qcolor(theme::ThemeColour colour);
 // a missing "Consolas" to an installed fixed-pitch face, so monospaced columns still line up.
 QFont qfont(const theme::FontSpec& wanted);
 
+// Reads the system's font configuration and what the kit's fonts take from it (the hinting), which
+// Qt and qfont would otherwise do at the first text. Safe on any thread, also twice at once; a
+// program may call it on a thread of its own while Qt connects to the display.
+void read_font_configuration();
+
 // Returns qfont(wanted) for the program's own words (headings, captions, hints, buttons), never for
 // what a person typed or chose (text_font is for that): Qt then lays the text out without a shaping engine, several
 // times faster, as Latin text needs none; only kerning is left out. Arabic or Indic text would show its letters

@@ -70,6 +70,9 @@ QString qstring(std::string_view s);
 // when it asks for slight hinting at most, and smoothed text.
 bool draws_unhinted(bool antialias, bool hinting, int style);
 
+// Returns draws_unhinted for the system's font configuration, reading it first if nobody has.
+bool unhinted();
+
 // Gives `w` the text colour `fg` and fills its background with `bg`.
 void paint(QWidget* w, const QColor& fg, const QColor& bg);
 
