@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Times the window program from process start to its first painted frame, against the bare Qt
-window with the same widgets, alternating the two so that machine noise hits both alike.
+"""Times the window program from process start to its first painted frame and to its end (it closes
+at once after that frame), against the bare Qt window with the same widgets, alternating the two so
+that machine noise hits both alike.
 
 The window program starts as it does for someone who used it before: with a remembered form
 (every contact, deputies, own steps) in the per-user data folder of a scratch home, so that reading
@@ -16,7 +17,9 @@ The report gives, for each program, the share of slow starts and the median of e
 modes told apart by one threshold for both programs: the split of all the times that leaves each
 side closest to its own mean, unless --threshold gives one; then the ratio of the two medians and
 the median of the ratios within each round (both programs started one after the other, the first in
-turn), which a machine whose speed drifts during the run disturbs less.
+turn), which a machine whose speed drifts during the run disturbs less. Those count until the
+process has ended; the last line gives the same two ratios up to the first frame, which each
+program reports through the descriptor CALMSTEAD_FIRST_FRAME_FD names once that frame is done.
 
 Run under a display, e.g.:
   xvfb-run -a -s "-screen 0 1280x900x24" bench/startup_compare.py build/release [RUNS] [--histogram]
@@ -109,14 +112,23 @@ env = dict(os.environ, CALMSTEAD_QUIT_AFTER_FIRST_PAINT="1", HOME=scratch.name,
            **{f"XDG_{kind.upper()}_HOME": os.path.join(scratch.name, kind) for kind in ["data", "config", "cache", "state"]})
 env.pop("APPDATA", None)
 times = {name: [] for name in programs}
+frames = {name: [] for name in programs}  # to the first frame done, where the program told it
 # Each round starts both programs, the first of them in turn, so that neither always runs on the
 # other's warm caches; the ratio within a round compares two starts the machine made alike.
 order = list(programs.items())
 for round_number in range(args.runs):
     for name, path in order if round_number % 2 == 0 else order[::-1]:
+        told, tell = os.pipe()
+        start_ns = time.monotonic_ns()
         start = time.perf_counter()
-        subprocess.run([path], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([path], env=dict(env, CALMSTEAD_FIRST_FRAME_FD=str(tell)), pass_fds=(tell,), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times[name].append((time.perf_counter() - start) * 1000)
+        os.close(tell)
+        with os.fdopen(told) as report:
+            line = report.readline().strip()
+        if line:
+            frames[name].append(float(line) - start_ns / 1e6)
 paired = statistics.median(c / b for c, b in zip(times["calmstead"], times["bare window"]))
 
 
@@ -149,6 +161,12 @@ for name, t in times.items():
 ratio = statistics.median(times["calmstead"]) / statistics.median(times["bare window"])
 print(f"calmstead / bare window: {ratio:.3f}, median of the rounds' ratios {paired:.3f}   (slow: above {threshold:.1f} ms;"
       f" {'the server may reset between starts' if holder is None else 'no server reset between starts'})")
+
+if all(len(f) == args.runs for f in frames.values()):
+    c, b = frames["calmstead"], frames["bare window"]
+    print(f"to the first frame: calmstead {statistics.median(c):.1f} ms, bare window {statistics.median(b):.1f} ms,"
+          f" {statistics.median(c) / statistics.median(b):.3f}, median of the rounds' ratios"
+          f" {statistics.median(x / y for x, y in zip(c, b)):.3f}")
 
 if args.histogram:
     width = args.bin
