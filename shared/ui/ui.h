@@ -70,8 +70,8 @@ QFont text_font(const theme::FontSpec& wanted, QStringView text);
 void fit_font(QWidget* widget, const theme::FontSpec& wanted, QStringView text);
 
 // Gives `widget` text_font(wanted, its text) now and whenever its text changes: an entry or a text
-// box from its text, a list or a choice from its items. Throws std::invalid_argument for any other
-// widget.
+// box from its text, a list or a choice from its items. `wanted` is kept, so its family must last as
+// long as the widget (the theme's fonts do). Throws std::invalid_argument for any other widget.
 void keep_text_font(QWidget* widget, const theme::FontSpec& wanted);
 
 // ---- Data files ------------------------------------------------------------------------
