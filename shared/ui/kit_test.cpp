@@ -934,17 +934,17 @@ void KitTest::what_a_person_types_is_shaped() {
   QFETCH(QString, widget);
   const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
   const QString latin = QStringLiteral("Riverside Housing");
-  const theme::FontSpec spec = widget == QLatin1String("list") || widget == QLatin1String("choice") ? theme::FONT_SUB
-                               : widget == QLatin1String("label")                                   ? theme::FONT
-                                                                                                    : theme::MONO;
+  const theme::FontSpec wanted = widget == QLatin1String("list") || widget == QLatin1String("choice") ? theme::FONT_SUB
+                                 : widget == QLatin1String("label")                                   ? theme::FONT
+                                                                                                      : theme::MONO;
   Host host;
   QWidget* w = nullptr;
   std::function<void(const QString&)> show_text;
   if (widget == QLatin1String("label")) {
     auto* l = ui::label(host.w.get(), latin);
-    show_text = [l, spec](const QString& t) {
+    show_text = [l, wanted](const QString& t) {
       l->setText(t);
-      ui::fit_font(l, spec, t);
+      ui::fit_font(l, wanted, t);
     };
     w = l;
   }
@@ -961,14 +961,14 @@ void KitTest::what_a_person_types_is_shaped() {
   }
   if (widget == QLatin1String("text box")) {
     auto* t = new QPlainTextEdit(host.w.get());
-    ui::keep_text_font(t, spec);
+    ui::keep_text_font(t, wanted);
     show_text = [t](const QString& text) { t->setPlainText(text); };
     w = t;
   }
   if (widget == QLatin1String("list")) {
     auto* l = new QListWidget(host.w.get());
     l->addItem(latin);
-    ui::keep_text_font(l, spec);
+    ui::keep_text_font(l, wanted);
     show_text = [l](const QString& t) {
       while (l->count() > 1) delete l->takeItem(1);
       if (t != l->item(0)->text()) l->addItem(t);
@@ -978,7 +978,7 @@ void KitTest::what_a_person_types_is_shaped() {
   if (widget == QLatin1String("choice")) {
     auto* c = new QComboBox(host.w.get());
     c->addItem(latin);
-    ui::keep_text_font(c, spec);
+    ui::keep_text_font(c, wanted);
     show_text = [c](const QString& t) {
       while (c->count() > 1) c->removeItem(1);
       if (t != c->itemText(0)) {
@@ -992,11 +992,11 @@ void KitTest::what_a_person_types_is_shaped() {
   }
   QVERIFY(w);
   show_text(latin);
-  QCOMPARE(w->font(), ui::own_words_font(spec));
+  QCOMPARE(w->font(), ui::own_words_font(wanted));
 
   show_text(arabic);
   QApplication::processEvents();
-  QCOMPARE(w->font(), ui::qfont(spec));
+  QCOMPARE(w->font(), ui::qfont(wanted));
   w->resize(300, 60);
   host.show();
   const auto picture = [&](QFont::StyleStrategy strategy) {
@@ -1014,7 +1014,7 @@ void KitTest::what_a_person_types_is_shaped() {
 
   show_text(latin);
   QApplication::processEvents();
-  QCOMPARE(w->font(), ui::own_words_font(spec));
+  QCOMPARE(w->font(), ui::own_words_font(wanted));
 }
 
 void KitTest::keep_text_font_needs_a_widget_with_text() {
